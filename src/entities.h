@@ -1,0 +1,53 @@
+#pragma once
+// The level's furniture (walls, the princess, placed gift blocks) and the
+// knight, with the motion rules that make them fall, collide and push.
+
+#include "objects.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+// Per frame: speeds in px/frame, gravity in px/frame/frame.
+constexpr double GRAVITY = 0.8;
+constexpr int WALK_SPEED = 5;
+constexpr double JUMP_SPEED = -16;
+
+class Wall : public GameObject {
+public:
+    Wall(int x, int y, const std::string& name = "wall_brick") : GameObject(name, x, y, TILE, TILE) {}
+};
+
+class Princess : public GameObject {
+public:
+    Princess(int x, int y) : GameObject("princess", x, y, 96, 128) {}
+};
+
+// A delivered gift: a solid 64 x 64 block that falls, stacks and is pushed.
+class Gift : public GameObject {
+public:
+    Gift(const std::string& kind, int x, int y);
+    // One fall step. A block is in two updated lists, so it takes two of
+    // these every frame.
+    void update(World& world) override;
+
+    double vy = 0;
+};
+
+class Player : public GameObject {
+public:
+    Player(int x, int y) : GameObject("knight", x, y, 96, 128) {}
+    void update(World& world) override;
+
+    int vx = 0;
+    double vy = 0;
+    bool on_ground = false;
+    std::optional<std::string> carrying;
+};
+
+// Moves `block` sideways by `offset` after moving every block in its way;
+// false when a wall stops it (blocks that already moved stay moved). The
+// visited set ends the recursion: a block met again counts as free.
+bool push_chain(Gift& block, int offset, const std::vector<GameObject*>& colliders,
+                std::set<const Gift*>* visited = nullptr);

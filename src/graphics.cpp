@@ -1,0 +1,243 @@
+#include "graphics.h"
+
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+Registry graphics;
+
+namespace {
+
+// The package's launcher runs the game's own copy of the program inside the
+// unpack directory, where this marker lies beside it. Nothing in a user's
+// environment can make a program built from source believe it was unpacked.
+constexpr const char* PACKAGE_MARKER = "orvellin.package";
+
+std::string package_dir()
+{
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return {};
+    std::filesystem::path dir = exe.parent_path();
+    if (std::filesystem::is_regular_file(dir / PACKAGE_MARKER, ec))
+        return dir.string();
+    return {};
+}
+
+struct RegistryRow {
+    const char* name;
+    const char* action;
+    std::vector<const char*> files;
+};
+
+// In load order. File names are not derived from the sprite names: the walls
+// carry compass letters, and wall_full / wall_empty cross over on purpose.
+const std::vector<RegistryRow> REGISTRY_TABLE = {
+    {"frame", "idle", {"game_window.png"}},
+    {"corner_image", "idle", {"game_corner_image.png"}},
+    {"knight", "idle", {"knight_idle_1.png"}},
+    {"knight", "walk", {"knight_walk_1.png", "knight_walk_2.png"}},
+    {"knight", "jump", {"knight_jump_1.png"}},
+    {"princess", "idle", {"princess_idle_1.png", "princess_idle_2.png", "princess_idle_3.png",
+                          "princess_idle_4.png", "princess_idle_5.png"}},
+    {"flower", "idle", {"flower_idle_1.png", "flower_idle_2.png"}},
+    {"flower", "boxed", {"flower_boxed.png"}},
+    {"bunny", "idle", {"bunny_idle_1.png", "bunny_idle_2.png"}},
+    {"bunny", "boxed", {"bunny_boxed.png"}},
+    {"cat", "idle", {"cat_idle_1.png", "cat_idle_2.png"}},
+    {"cat", "boxed", {"cat_boxed.png"}},
+    {"crown", "idle", {"crown_idle_1.png", "crown_idle_2.png", "crown_idle_3.png", "crown_idle_4.png"}},
+    {"crown", "boxed", {"crown_boxed.png"}},
+    {"tree", "idle", {"tree_idle_1.png", "tree_idle_2.png"}},
+    {"tree", "boxed", {"tree_boxed.png"}},
+    {"horse", "idle", {"horse_idle_1.png", "horse_idle_2.png", "horse_idle_3.png"}},
+    {"horse", "boxed", {"horse_boxed.png"}},
+    {"house", "idle", {"house_idle_1.png", "house_idle_2.png"}},
+    {"house", "boxed", {"house_boxed.png"}},
+    {"tower", "idle", {"tower_idle_1.png"}},
+    {"tower", "boxed", {"tower_boxed.png"}},
+    {"dragon", "idle", {"dragon_idle_1.png", "dragon_idle_2.png", "dragon_idle_3.png"}},
+    {"dragon", "boxed", {"dragon_boxed.png"}},
+    {"star", "idle", {"star_idle_1.png", "star_idle_2.png", "star_idle_3.png", "star_idle_4.png",
+                      "star_idle_5.png", "star_idle_6.png", "star_idle_7.png"}},
+    {"star", "boxed", {"star_boxed.png"}},
+    {"moon", "idle", {"moon_idle.png"}},
+    {"wall_brick", "idle", {"wall_brick.png"}},
+    {"wall_top", "idle", {"wall_n.png"}},
+    {"wall_left_top", "idle", {"wall_nw.png"}},
+    {"wall_right_top", "idle", {"wall_ne.png"}},
+    {"wall_full", "idle", {"wall_all.png"}},
+    {"wall_right", "idle", {"wall_e.png"}},
+    {"wall_left", "idle", {"wall_w.png"}},
+    {"wall_empty", "idle", {"wall_full.png"}},
+};
+
+SDL_Surface* mirror_of(SDL_Surface* src)
+{
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, src->w, src->h, 32, src->format->format);
+    if (!dst)
+        throw GameError(std::string("cannot make a mirrored image: ") + SDL_GetError());
+    for (int row = 0; row < src->h; ++row) {
+        auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + row * src->pitch);
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + row * dst->pitch);
+        for (int col = 0; col < src->w; ++col)
+            out[src->w - 1 - col] = in[col];
+    }
+    return dst;
+}
+
+void prepare_for_blending(SDL_Surface* surface)
+{
+    SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+    // Most sprites are largely transparent: run-length encoding makes a
+    // blended copy cost what its opaque pixels cost.
+    SDL_SetSurfaceRLE(surface, 1);
+}
+
+void free_image(Image& image)
+{
+    SDL_FreeSurface(image.surface);
+    SDL_FreeSurface(image.mirrored);
+    image = {};
+}
+
+void free_registry(Registry& registry)
+{
+    for (auto& [name, actions] : registry)
+        for (auto& [action, frames] : actions)
+            for (Image& image : frames)
+                free_image(image);
+    registry.clear();
+}
+
+} // namespace
+
+std::string resource_dir()
+{
+    std::string dir = package_dir();
+    if (!dir.empty())
+        return dir;
+    std::error_code ec;
+    std::filesystem::path cwd = std::filesystem::current_path(ec);
+    return ec ? std::string(".") : cwd.string();
+}
+
+std::string resource_path(const std::string& path)
+{
+    return (std::filesystem::path(resource_dir()) / path).string();
+}
+
+Image load(const std::string& name, SDL_Window* window)
+{
+    std::string path = resource_path((std::filesystem::path("sprites") / name).string());
+    if (!window)
+        throw GameError(path + ": images cannot be loaded before the window is open");
+    SDL_Surface* decoded = IMG_Load(path.c_str());
+    if (!decoded)
+        throw GameError(path + ": " + IMG_GetError());
+    // The window surface has no alpha channel of its own; converting to it
+    // would turn every transparent pixel black. Its alpha-carrying twin keeps
+    // the per-pixel alpha and blits onto it without a format change.
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(decoded);
+    if (!converted)
+        throw GameError(path + ": " + SDL_GetError());
+    Image image{converted, nullptr};
+    try {
+        image.mirrored = mirror_of(converted);
+    } catch (...) {
+        free_image(image);
+        throw;
+    }
+    prepare_for_blending(image.surface);
+    prepare_for_blending(image.mirrored);
+    return image;
+}
+
+void init_graphics(SDL_Window* window)
+{
+    Registry table;
+    try {
+        for (const RegistryRow& row : REGISTRY_TABLE) {
+            std::vector<Image>& frames = table[row.name][row.action];
+            for (const char* file : row.files)
+                frames.push_back(load(file, window));
+        }
+    } catch (...) {
+        free_registry(table);
+        throw;
+    }
+    free_registry(graphics);
+    graphics = std::move(table);
+}
+
+void free_graphics()
+{
+    free_registry(graphics);
+}
+
+const std::vector<Image>& frames_of(const std::string& name, const std::string& action)
+{
+    return graphics.at(name).at(action);
+}
+
+void draw_image(Screen& screen, const Image& image, int x, int y, bool flip)
+{
+    SDL_Rect dst{x, y, image.width(), image.height()};
+    SDL_BlitSurface(flip ? image.mirrored : image.surface, nullptr, screen.surface, &dst);
+}
+
+void clear_screen(Screen& screen)
+{
+    SDL_FillRect(screen.surface, nullptr, SDL_MapRGB(screen.surface->format, 0, 0, 0));
+    screen.texts.clear();
+}
+
+int font_point_size(int nominal)
+{
+    return nominal * 9 / 16;
+}
+
+TTF_Font* open_font(int nominal)
+{
+    std::string path = resource_path("fonts/DejaVuSans-Bold.ttf");
+    TTF_Font* font = TTF_OpenFont(path.c_str(), font_point_size(nominal));
+    if (!font)
+        throw GameError(path + ": " + TTF_GetError());
+    return font;
+}
+
+namespace {
+
+void render_line(Screen& screen, TTF_Font* font, const std::string& text, int x, int y, bool centered)
+{
+    if (text.empty()) {
+        // Nothing to render; the text layer refuses zero-width lines.
+        screen.texts.push_back({text, x, y, 0, 0});
+        return;
+    }
+    SDL_Surface* line = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!line)
+        throw GameError("cannot render \"" + text + "\": " + TTF_GetError());
+    if (centered)
+        x = screen.surface->w / 2 - line->w / 2;
+    SDL_Rect dst{x, y, line->w, line->h};
+    SDL_BlitSurface(line, nullptr, screen.surface, &dst);
+    screen.texts.push_back({text, x, y, line->w, line->h});
+    SDL_FreeSurface(line);
+}
+
+} // namespace
+
+void draw_text(Screen& screen, TTF_Font* font, const std::string& text, int x, int y)
+{
+    render_line(screen, font, text, x, y, false);
+}
+
+void draw_text_centered(Screen& screen, TTF_Font* font, const std::string& text, int y)
+{
+    render_line(screen, font, text, 0, y, true);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The sprite images of the game, where its data files are found, and the
+// drawing surface that every layer of a frame is drawn onto.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A data file that cannot be opened or decoded, or a media layer that cannot
+// start: the entry point prints the message on one line and exits with 1.
+struct GameError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One decoded sprite image, kept with its mirror image so that drawing a
+// knight facing left costs no more than drawing one facing right.
+struct Image {
+    SDL_Surface* surface = nullptr;
+    SDL_Surface* mirrored = nullptr;
+    int width() const { return surface->w; }
+    int height() const { return surface->h; }
+};
+
+using ActionTable = std::map<std::string, std::vector<Image>>;
+using Registry = std::map<std::string, ActionTable>;
+
+// Sprite name -> action -> frames in animation order. Empty until
+// init_graphics() has loaded every image; read-only afterwards.
+extern Registry graphics;
+
+// A line of text drawn in this frame: what the replay lists in its trace.
+struct DrawnText {
+    std::string text;
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
+
+// The window's drawing surface, with the texts drawn on it since the last
+// clear_screen().
+struct Screen {
+    SDL_Surface* surface = nullptr;
+    std::vector<DrawnText> texts;
+};
+
+// The directory every data path is resolved against: the unpack directory
+// when running from the self-unpacking package, otherwise the current
+// working directory (never the directory of the program file).
+std::string resource_dir();
+std::string resource_path(const std::string& path);
+
+// Reads "sprites/<name>" as PNG, converted for drawing onto `window`.
+Image load(const std::string& name, SDL_Window* window);
+void init_graphics(SDL_Window* window);
+void free_graphics();
+
+// The frames of (name, action); both are known to be in the registry.
+const std::vector<Image>& frames_of(const std::string& name, const std::string& action);
+
+void draw_image(Screen& screen, const Image& image, int x, int y, bool flip);
+void clear_screen(Screen& screen);
+
+// Nominal font sizes of the game (72, 48, 36) are scaled so that every line
+// the game shows fits the window in the shipped face.
+int font_point_size(int nominal);
+TTF_Font* open_font(int nominal);
+
+// Every text of the game is drawn through these two, white and anti-aliased,
+// placed by its top-left corner; the centred form places it at
+// x = window width / 2 - floor(w / 2).
+void draw_text(Screen& screen, TTF_Font* font, const std::string& text, int x, int y);
+void draw_text_centered(Screen& screen, TTF_Font* font, const std::string& text, int y);

@@ -1,0 +1,350 @@
+#include "main.h"
+
+#include "entities.h"
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <iostream>
+
+const std::vector<std::string> GIFT_KINDS = {"flower", "bunny", "crown", "cat",    "horse",
+                                             "tree",   "house", "tower", "dragon", "star"};
+
+const std::map<std::string, std::string> PRINCESS_MESSAGES = {
+    {"flower", "A flower? That's nice."},
+    {"bunny", "Bunny! It's adorable!"},
+    {"crown", "That was already my crown."},
+    {"cat", "A cat! It's cute!"},
+    {"horse", "A horse? Why horse?"},
+    {"tree", "You brought me... a tree?"},
+    {"house", "How did you manage to take a house?"},
+    {"tower", "Tower?! This is getting ridiculous..."},
+    {"dragon", "A DRAGON!!! JUST HOW?!"},
+    {"star", "A star? That shouldn't be possible!"},
+};
+
+TTF_Font* ui_font = nullptr;
+
+const char* state_name(ScreenState state)
+{
+    switch (state) {
+    case ScreenState::start: return "start";
+    case ScreenState::game: return "game";
+    case ScreenState::end: return "end";
+    }
+    return "?";
+}
+
+namespace {
+
+// Horizontal distances from the princess within which a gift may be set down.
+constexpr long NEAR_PRINCESS = 224;
+constexpr long FAR_FROM_PRINCESS = 544;
+
+long distance(long a, long b)
+{
+    return a > b ? a - b : b - a;
+}
+
+void pick_up(World& world)
+{
+    Player& knight = *world.player;
+    for (auto it = world.ground_gifts.begin(); it != world.ground_gifts.end(); ++it) {
+        if (it->rect.overlaps(knight.rect)) {
+            knight.carrying = it->sprite.name;
+            world.ground_gifts.erase(it);
+            return;
+        }
+    }
+}
+
+void set_down(World& world)
+{
+    Player& knight = *world.player;
+    if (!knight.on_ground)
+        return;
+    if (world.princess) {
+        long dx = distance(knight.rect.centerx(), world.princess->rect.centerx());
+        if (dx < NEAR_PRINCESS || dx > FAR_FROM_PRINCESS)
+            return;
+    }
+    std::string kind = *knight.carrying;
+    knight.carrying.reset();
+    world.delivered_gifts.insert(kind);
+    world.princess_message = PRINCESS_MESSAGES.at(kind);
+
+    // The block fills the lowest tile of the knight's body, centred under
+    // him; no room is checked for it or for the lifted knight.
+    Gift* block = world.make<Gift>(kind, knight.rect.centerx() - TILE / 2, knight.rect.bottom() - TILE);
+    world.gifts.push_back(block);
+    world.objects.push_back(block);
+    world.colliders.push_back(block);
+    knight.rect.set_top(knight.rect.top() - TILE);
+    knight.vy = 0;
+    knight.on_ground = true;
+}
+
+void open_end_music(Game& game)
+{
+    Mix_Music* track = Mix_LoadMUS(game.end_music.c_str());
+    if (!track)
+        throw GameError(game.end_music + ": " + Mix_GetError());
+    game.tracks.push_back(track);
+    // Loading a new track replaces the one that plays; this one plays once.
+    Mix_PlayMusic(track, 1);
+}
+
+} // namespace
+
+void handle_input(World& world, const SDL_Event& event, ScreenState state)
+{
+    if (state != ScreenState::game)
+        return;
+    if (event.type != SDL_KEYDOWN || event.key.keysym.sym != SDLK_s)
+        return;
+    if (world.player->carrying)
+        set_down(world);
+    else
+        pick_up(world);
+}
+
+void update_world(World& world, Camera& camera)
+{
+    world.player->update(world);
+    for (Gift* gift : world.gifts)
+        gift->update(world);
+    for (GameObject* object : world.objects)
+        object->update(world);
+    if (world.princess)
+        world.princess->update(world);
+    camera.update(*world.player);
+}
+
+bool reached_princess(const World& world)
+{
+    if (!world.princess)
+        return false;
+    const PixelRect& knight = world.player->rect;
+    const PixelRect& princess = world.princess->rect;
+    return distance(knight.centerx(), princess.centerx()) <= 100 && distance(knight.bottom(), princess.bottom()) <= 10;
+}
+
+void draw_inventory(Screen& screen, const World& world, TTF_Font* font)
+{
+    draw_text(screen, font, "Inventory:", 32, HEIGHT - 102);
+    const auto& carrying = world.player->carrying;
+    draw_text(screen, font, carrying ? *carrying : "empty", 32, HEIGHT - 62);
+}
+
+void draw_princess_message(Screen& screen, const World& world, TTF_Font* font)
+{
+    if (world.princess_message.empty())
+        return;
+    draw_text(screen, font, "Princess:", WIDTH - 612, HEIGHT - 102);
+    draw_text(screen, font, world.princess_message, WIDTH - 612, HEIGHT - 62);
+}
+
+void draw_world(World& world, const Camera& camera, Screen& screen)
+{
+    clear_screen(screen);
+    for (BackgroundObject* object : world.background)
+        object->draw(screen, camera);
+    for (GameObject* object : world.objects)
+        object->draw(screen, camera);
+    draw_ground_gifts(world, screen, camera);
+    for (Gift* gift : world.gifts)
+        gift->draw(screen, camera);
+    if (world.princess)
+        world.princess->draw(screen, camera);
+    world.player->draw(screen, camera);
+    for (ForegroundObject* object : world.foreground)
+        object->draw(screen, camera);
+    draw_image(screen, frames_of("frame", "idle").front(), 0, 0, false);
+    draw_inventory(screen, world, ui_font);
+    draw_princess_message(screen, world, ui_font);
+}
+
+void draw_start(Screen& screen, TTF_Font* font_big, TTF_Font* font_small)
+{
+    clear_screen(screen);
+    draw_text_centered(screen, font_big, "Orvellin", HEIGHT / 2 - 80);
+    draw_text_centered(screen, font_small, "[press any key to start]", HEIGHT / 2 + 10);
+}
+
+const char* end_message(const std::set<std::string>& delivered)
+{
+    if (delivered.size() == GIFT_KINDS.size())
+        return "ACHIVEMENT UNLOCKED: No need to do that much.";
+    if (delivered.count("star"))
+        return "A star? Princess is speechless...";
+    for (const char* kind : {"horse", "house", "tower", "dragon"})
+        if (delivered.count(kind))
+            return "The princess is impressed. And slightly confused.";
+    return "A tasteful selection. The princess approves.";
+}
+
+void draw_end(Screen& screen, TTF_Font* font_big, TTF_Font* font_small, const World& world)
+{
+    clear_screen(screen);
+    draw_text_centered(screen, font_big, "THE END", HEIGHT / 2 - 60);
+    draw_text_centered(screen, font_small, end_message(world.delivered_gifts), HEIGHT / 2 + 10);
+}
+
+void wait_for_next_frame(FrameClock& clock)
+{
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 frame_length = frequency / FPS;
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (clock.frame_start != 0 && now - clock.frame_start < frame_length) {
+        // Sleep, not spin: the title screen should cost next to nothing.
+        Uint64 remaining_ms = (frame_length - (now - clock.frame_start)) * 1000 / frequency;
+        if (remaining_ms > 0)
+            SDL_Delay(static_cast<Uint32>(remaining_ms));
+        while (SDL_GetPerformanceCounter() - clock.frame_start < frame_length)
+            SDL_Delay(0);
+        now = SDL_GetPerformanceCounter();
+    }
+    clock.frame_start = now;
+}
+
+Game::~Game()
+{
+    for (Mix_Music* track : tracks)
+        Mix_FreeMusic(track);
+    if (font_big)
+        TTF_CloseFont(font_big);
+    if (font_small)
+        TTF_CloseFont(font_small);
+    if (ui_font)
+        TTF_CloseFont(ui_font);
+    ui_font = nullptr;
+    free_graphics();
+    if (mixer_open)
+        Mix_CloseAudio();
+    if (window)
+        SDL_DestroyWindow(window);
+    if (sdl_ready) {
+        TTF_Quit();
+        IMG_Quit();
+        Mix_Quit();
+        SDL_Quit();
+    }
+}
+
+void start_game(Game& game)
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+        throw GameError(std::string("cannot start SDL: ") + SDL_GetError());
+    game.sdl_ready = true;
+    IMG_Init(IMG_INIT_PNG);
+    if (TTF_Init() != 0)
+        throw GameError(std::string("cannot start the text layer: ") + TTF_GetError());
+
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 2048) != 0)
+        throw GameError(std::string("cannot open the audio mixer: ") + Mix_GetError());
+    game.mixer_open = true;
+
+    const std::string icon_path = resource_path("sprites/game_corner_image.png");
+    SDL_Surface* icon = IMG_Load(icon_path.c_str());
+    if (!icon)
+        throw GameError(icon_path + ": " + IMG_GetError());
+    // SDL sets an icon only on an existing window: made hidden, it is shown
+    // with its icon already in place.
+    game.window = SDL_CreateWindow("Orvellin", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH, HEIGHT,
+                                   SDL_WINDOW_HIDDEN);
+    if (!game.window) {
+        SDL_FreeSurface(icon);
+        throw GameError(std::string("cannot open the window: ") + SDL_GetError());
+    }
+    SDL_SetWindowIcon(game.window, icon);
+    SDL_FreeSurface(icon);
+    SDL_SetWindowTitle(game.window, "Orvellin");
+    SDL_ShowWindow(game.window);
+    game.screen.surface = SDL_GetWindowSurface(game.window);
+    if (!game.screen.surface)
+        throw GameError(std::string("cannot draw on the window: ") + SDL_GetError());
+    game.clock = FrameClock{};
+
+    init_graphics(game.window);
+
+    game.loop_music = resource_path("soundtrack/music_backround.mp3");
+    game.end_music = resource_path("soundtrack/music_end.mp3");
+    Mix_Music* loop = Mix_LoadMUS(game.loop_music.c_str());
+    if (!loop)
+        throw GameError(game.loop_music + ": " + Mix_GetError());
+    game.tracks.push_back(loop);
+    Mix_PlayMusic(loop, -1);
+
+    game.font_big = open_font(72);
+    game.font_small = open_font(36);
+    ui_font = open_font(48);
+
+    game.world = std::make_unique<World>();
+    game.world->delivered_gifts.clear();
+    game.world->princess_message.clear();
+    auto [width, height] = load_map(*game.world, resource_path("map.txt"));
+    game.camera = std::make_unique<Camera>(width, height);
+
+    game.state = ScreenState::start;
+    game.run = true;
+}
+
+std::vector<SDL_Event> poll_events()
+{
+    std::vector<SDL_Event> events;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN && event.key.repeat != 0)
+            continue;
+        events.push_back(event);
+    }
+    return events;
+}
+
+void run_frame(Game& game, const std::vector<SDL_Event>& events)
+{
+    for (const SDL_Event& event : events) {
+        if (event.type == SDL_QUIT)
+            game.run = false;
+        if (event.type == SDL_KEYDOWN) {
+            if (game.state == ScreenState::start)
+                game.state = ScreenState::game;
+            else if (game.state == ScreenState::end)
+                game.run = false;
+        }
+        handle_input(*game.world, event, game.state);
+    }
+
+    if (game.state == ScreenState::game) {
+        update_world(*game.world, *game.camera);
+        if (reached_princess(*game.world)) {
+            game.state = ScreenState::end;
+            open_end_music(game);
+        }
+    }
+
+    switch (game.state) {
+    case ScreenState::start: draw_start(game.screen, game.font_big, game.font_small); break;
+    case ScreenState::game: draw_world(*game.world, *game.camera, game.screen); break;
+    case ScreenState::end: draw_end(game.screen, game.font_big, game.font_small, *game.world); break;
+    }
+    SDL_UpdateWindowSurface(game.window);
+}
+
+int play()
+{
+    try {
+        Game game;
+        start_game(game);
+        while (true) {
+            run_frame(game, poll_events());
+            wait_for_next_frame(game.clock);
+            if (!game.run)
+                break;
+        }
+        return EXIT_SUCCESS;
+    } catch (const GameError& error) {
+        std::cerr << "orvellin: " << error.what() << '\n';
+        return EXIT_FAILURE;
+    }
+}

@@ -1,0 +1,188 @@
+#include "world.h"
+
+#include "entities.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+HeldKeys keyboard_held_keys()
+{
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    // By key code, so that the keys that type a, d and w in the player's own
+    // layout are the ones that walk and jump.
+    auto held = [state](SDL_Keycode key) { return state[SDL_GetScancodeFromKey(key)] != 0; };
+    return {held(SDLK_a), held(SDLK_d), held(SDLK_w)};
+}
+
+void Camera::update(const GameObject& target)
+{
+    x = target.rect.centerx() - 480;
+    y = target.rect.centery() - 320;
+    x = std::max(0, std::min(x, width - 960));
+    y = std::max(0, std::min(y, height - 640));
+}
+
+void draw_ground_gifts(World& world, Screen& screen, const Camera& camera)
+{
+    for (GroundGift& gift : world.ground_gifts) {
+        gift.sprite.update();
+        const Image& image = gift.sprite.image();
+        draw_image(screen, image, gift.rect.left() - camera.x, gift.rect.bottom() - image.height() - camera.y, false);
+    }
+}
+
+namespace {
+
+struct GiftLetter {
+    char letter;
+    const char* kind;
+    int delay;
+};
+
+constexpr GiftLetter GIFT_LETTERS[] = {
+    {'a', "flower", 30}, {'b', "bunny", 25}, {'c', "crown", 20}, {'d', "cat", 25},   {'e', "horse", 26},
+    {'f', "tree", 40},   {'g', "house", 15}, {'h', "tower", 30}, {'i', "dragon", 28}, {'j', "star", 12},
+};
+
+const char* wall_name(char c)
+{
+    switch (c) {
+    case '1': return "wall_brick";
+    case '2': return "wall_top";
+    case '3': return "wall_left_top";
+    case '4': return "wall_right_top";
+    case '5': return "wall_full";
+    case '6': return "wall_right";
+    case '7': return "wall_left";
+    case '9': return "wall_empty";
+    default: return nullptr;
+    }
+}
+
+// Beyond this many rows or columns a tile would lie too far out for its
+// coordinates (and a body's edges) to stay inside 32 bits; such tiles are
+// empty space and do not count toward the level's size.
+constexpr long MAX_TILES = 1L << 20;
+
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string_view trimmed(std::string_view line)
+{
+    while (!line.empty() && is_blank(line.front()))
+        line.remove_prefix(1);
+    while (!line.empty() && is_blank(line.back()))
+        line.remove_suffix(1);
+    return line;
+}
+
+// Lines end at "\n", "\r\n" or a lone "\r"; a line end at the very end of
+// the text starts no further line.
+std::vector<std::string_view> split_lines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == '\r') {
+            lines.push_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+// One column per character of UTF-8 text: bytes 0x80-0xBF continue the
+// character before them and take no column of their own.
+bool starts_column(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
+
+long column_count(std::string_view row)
+{
+    return std::count_if(row.begin(), row.end(), starts_column);
+}
+
+void place_tile(World& world, char c, int x, int y)
+{
+    if (const char* name = wall_name(c)) {
+        Wall* wall = world.make<Wall>(x, y, name);
+        world.objects.push_back(wall);
+        world.colliders.push_back(wall);
+        return;
+    }
+    switch (c) {
+    case 'x':
+        world.player = world.make<Player>(x, y - TILE);
+        return;
+    case 'y':
+        world.princess = world.make<Princess>(x, y - TILE);
+        return;
+    case 'k':
+        world.background.push_back(world.make<BackgroundObject>("moon", x, y, TILE, TILE));
+        return;
+    default:
+        break;
+    }
+    for (const GiftLetter& gift : GIFT_LETTERS) {
+        if (gift.letter == c) {
+            GroundGift entry{PixelRect(x, y, TILE, TILE), Sprite(gift.kind)};
+            entry.sprite.timer.second = gift.delay;
+            world.ground_gifts.push_back(std::move(entry));
+            return;
+        }
+    }
+}
+
+} // namespace
+
+std::pair<int, int> load_map_text(World& world, const std::string& text, const std::string& file_name)
+{
+    std::string_view body = text;
+    // An editor's byte-order mark is no tile.
+    if (body.substr(0, 3) == "\xEF\xBB\xBF")
+        body.remove_prefix(3);
+    std::vector<std::string_view> rows = split_lines(body);
+    if (rows.empty())
+        throw GameError(file_name + ": the level file is empty");
+    for (auto& row : rows)
+        row = trimmed(row);
+
+    long row_count = std::min(static_cast<long>(rows.size()), MAX_TILES);
+    for (long r = 0; r < row_count; ++r) {
+        long column = -1;
+        for (char c : rows[r]) {
+            if (starts_column(c))
+                ++column;
+            if (column >= MAX_TILES)
+                break;
+            if (starts_column(c))
+                place_tile(world, c, static_cast<int>(column * TILE), static_cast<int>(r * TILE));
+        }
+    }
+    if (!world.player)
+        throw GameError(file_name + ": the level has no knight (no \"x\" tile)");
+    long width = std::min(column_count(rows.front()), MAX_TILES) * TILE;
+    return {static_cast<int>(width), static_cast<int>(row_count * TILE)};
+}
+
+std::pair<int, int> load_map(World& world, const std::string& file_name)
+{
+    std::ifstream in(file_name, std::ios::binary);
+    if (!in)
+        throw GameError(file_name + ": " + std::strerror(errno));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw GameError(file_name + ": " + std::strerror(errno));
+    return load_map_text(world, text, file_name);
+}
