@@ -99,7 +99,8 @@ std::vector<float> harp(double freq, double seconds, double velocity, Random& rn
     // Excitation: noise, softened by velocity, with the comb of a pluck a seventh along the string.
     std::vector<float> line(delay);
     float lp = 0;
-    const float soft = static_cast<float>(std::clamp(1.0 - brightness * (0.4 + 0.6 * velocity), 0.05, 0.95));
+    // A finger, not a plectrum: the burst is dark, a little brighter when plucked harder.
+    const float soft = static_cast<float>(std::clamp(0.93 - 0.4 * brightness * velocity, 0.3, 0.97));
     for (float& s : line) {
         lp = lp * soft + rng.bipolar() * (1.0f - soft);
         s = lp;
@@ -115,7 +116,7 @@ std::vector<float> harp(double freq, double seconds, double velocity, Random& rn
 
     std::size_t pos = 0;
     float prev = 0, ap_in = 0, ap_out = 0;
-    const std::size_t fade = samples(0.08), fade_from = out.size() - fade;
+    const std::size_t fade = samples(0.08), fade_from = out.size() - fade, attack = samples(0.002);
     for (std::size_t n = 0; n < out.size(); ++n) {
         float v = line[pos];
         float avg = 0.5f * (v + prev) * loss;
@@ -127,6 +128,8 @@ std::vector<float> harp(double freq, double seconds, double velocity, Random& rn
         if (++pos == delay) pos = 0;
         // The hand that damps the string at the end of its ring.
         float g = n < fade_from ? 1.0f : 0.5f + 0.5f * static_cast<float>(std::cos(std::numbers::pi * static_cast<double>(n - fade_from) / static_cast<double>(fade)));
+        // The fingertip meets the string over a couple of milliseconds: no click at the onset.
+        if (n < attack) g *= static_cast<float>(n) / static_cast<float>(attack);
         out[n] = v * g;
     }
     return out;
