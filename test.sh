@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test twice: a plain
+# build, and one under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+"$here/scripts/install-deps.sh" --tests
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp"
+jobs="$(nproc)"
+
+status=0
+for variant in plain sanitize; do
+  dir="$here/build-test-$variant"
+  sanitize=OFF
+  [ "$variant" = sanitize ] && sanitize=ON
+  echo "=== $variant build"
+  cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELLIN_SANITIZE="$sanitize" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  echo "=== $variant tests"
+  (cd "$dir" && ctest --output-on-failure -j"$jobs") || status=1
+done
+exit $status

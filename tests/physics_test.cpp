@@ -1,0 +1,446 @@
+// The motion rules, played through the game's own simulation step on small
+// levels: jumping, standing, falling, walking off ledges, climbing, corridors,
+// block falls and pushing.
+
+#include "support.h"
+
+#include <vector>
+
+namespace {
+
+// Six rows, open above, floor in row 5: the knight's top starts at 192, so a
+// full jump (160 px) stays below the level's top edge.
+const char* OPEN_FLOOR =
+    "..........\n"
+    "\n"
+    "\n"
+    "\n"
+    "..x\n"
+    "1111111111\n";
+
+// Vertical displacement of the knight in each of `frames` frames.
+std::vector<int> knight_drops(Sim& sim, int frames)
+{
+    std::vector<int> drops;
+    for (int i = 0; i < frames; ++i) {
+        int before = sim.knight().rect.y;
+        sim.step();
+        drops.push_back(sim.knight().rect.y - before);
+    }
+    return drops;
+}
+
+} // namespace
+
+TEST(Knight, StandingAlternatesBetweenTouchingAndStanding)
+{
+    Sim sim(OPEN_FLOOR);
+    for (int frame = 1; frame <= 6; ++frame) {
+        sim.step();
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(sim.knight().rect.y, 192);
+        EXPECT_EQ(sim.knight().on_ground, frame % 2 == 0);
+        EXPECT_DOUBLE_EQ(sim.knight().vy, frame % 2 == 0 ? 0.0 : 0.8);
+    }
+}
+
+TEST(Knight, JumpRisesFallsAndLandsOnTheFortyFirstFrame)
+{
+    Sim sim(OPEN_FLOOR);
+    sim.step(2); // standing, on_ground true
+    sim.keys.w = true;
+    sim.step();
+    sim.keys.w = false;
+    EXPECT_EQ(sim.knight().rect.y, 192 - 16) << "the first step uses -15.2 and the cut makes it 16";
+    EXPECT_EQ(sim.knight().sprite.action, "jump");
+
+    std::vector<int> expected = {-15, -14, -13, -12, -12, -11, -10, -9, -8, -8, -7, -6, -5, -4, -4, -3, -2, -1,
+                                 0,   0,   1,   2,   3,   4,   4,   5,   6,  7,  8,  8,  9,  10, 11, 12, 12, 13,
+                                 14,  15,  16,  0};
+    EXPECT_EQ(knight_drops(sim, 40), expected);
+    EXPECT_EQ(sim.knight().rect.y, 192);
+    EXPECT_TRUE(sim.knight().on_ground);
+    EXPECT_EQ(sim.knight().sprite.action, "jump") << "the landing frame keeps the flight's action";
+    sim.step();
+    EXPECT_EQ(sim.knight().sprite.action, "idle");
+}
+
+TEST(Knight, HeldJumpStartsWithinTwoFrames)
+{
+    Sim sim(OPEN_FLOOR);
+    sim.keys.w = true;
+    sim.step(2);
+    EXPECT_EQ(sim.knight().rect.y, 192);
+    sim.step();
+    EXPECT_EQ(sim.knight().rect.y, 176);
+}
+
+TEST(Knight, JumpNearTheTopIsShortenedByTheCut)
+{
+    Sim sim("\n"
+            ".x\n"
+            "1111\n");
+    ASSERT_EQ(sim.knight().rect.y, 0);
+    Sim high("\n"
+             "\n"
+             ".x\n"
+             "1111\n");
+    high.step(2);
+    high.keys.w = true;
+    int lowest = high.knight().rect.y;
+    int highest = lowest;
+    for (int i = 0; i < 45; ++i) {
+        high.step();
+        high.keys.w = false;
+        highest = std::min(highest, high.knight().rect.y);
+    }
+    EXPECT_EQ(lowest, 64);
+    EXPECT_EQ(lowest - highest, 146);
+}
+
+TEST(Knight, StandingAboveTheLevelTopIsOnGroundEveryFrame)
+{
+    Sim sim("x\n"
+            "11\n");
+    ASSERT_EQ(sim.knight().rect.y, -64);
+    for (int frame = 1; frame <= 4; ++frame) {
+        sim.step();
+        EXPECT_EQ(sim.knight().rect.y, -64);
+        EXPECT_TRUE(sim.knight().on_ground) << frame;
+    }
+}
+
+TEST(Knight, WalkingOffALedgeFallsInEitherPhaseOfTheStandingCycle)
+{
+    // Floor under columns 0-3 only; far below, a landing.
+    const char* ledge =
+        "\n"
+        ".x\n"
+        "1111\n"
+        "\n\n\n\n\n\n\n\n\n\n\n\n\n"
+        "1111111111111\n";
+    const std::vector<int> from_rest = {0, 1, 2, 3, 4, 4, 5, 6, 7, 8, 8, 9};
+    const std::vector<int> from_touching = {1, 2, 3, 4, 4, 5, 6, 7, 8, 8, 9, 10};
+    std::vector<std::vector<int>> seen;
+    for (int delay : {2, 3}) {
+        Sim sim(ledge);
+        sim.step(delay);
+        sim.keys.d = true;
+        // Walk until no column of the knight stands over the floor's 256 px.
+        while (sim.knight().rect.x + 5 < 256)
+            sim.step();
+        seen.push_back(knight_drops(sim, 12));
+        EXPECT_EQ(sim.knight().sprite.action, "walk");
+    }
+    EXPECT_TRUE((seen[0] == from_rest && seen[1] == from_touching) ||
+                (seen[0] == from_touching && seen[1] == from_rest));
+}
+
+TEST(Knight, ClimbsALedgeTwoTilesHighButNotThree)
+{
+    struct Case {
+        const char* level;
+        bool climbs;
+    } cases[] = {
+        {"..........1\n..........1\n..........1\n..........1\n..........1\n..........1\n"
+         "......11111\n"
+         "..x...11111\n"
+         "11111111111\n",
+         true},
+        {"..........1\n..........1\n..........1\n..........1\n..........1\n"
+         "......11111\n"
+         "......11111\n"
+         "..x...11111\n"
+         "11111111111\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        Sim sim(c.level);
+        sim.keys.d = sim.keys.w = true;
+        sim.step(120);
+        sim.keys.w = false;
+        sim.step(60);
+        if (c.climbs) {
+            EXPECT_EQ(sim.knight().rect.bottom(), 6 * 64);
+            EXPECT_GT(sim.knight().rect.x, 6 * 64);
+        } else {
+            EXPECT_LE(sim.knight().rect.right(), 6 * 64);
+        }
+    }
+}
+
+TEST(Knight, AAndDTogetherGoRightUnmirrored)
+{
+    Sim sim(OPEN_FLOOR);
+    sim.keys.a = sim.keys.d = true;
+    sim.step(4);
+    EXPECT_EQ(sim.knight().rect.x, 128 + 20);
+    EXPECT_FALSE(sim.knight().sprite.flip);
+    EXPECT_EQ(sim.knight().vx, 5);
+    sim.keys.d = false;
+    sim.step();
+    EXPECT_TRUE(sim.knight().sprite.flip);
+    sim.keys.a = false;
+    sim.step();
+    EXPECT_TRUE(sim.knight().sprite.flip) << "no key held leaves the facing alone";
+}
+
+TEST(Knight, WalksThroughACorridorExactlyHisHeightAndCannotJumpThere)
+{
+    Sim sim("\n\n"
+            "11111111\n"
+            "\n"
+            ".x\n"
+            "11111111\n");
+    ASSERT_EQ(sim.knight().rect.y, 192);
+    sim.keys.d = true;
+    sim.step(10);
+    EXPECT_EQ(sim.knight().rect.x, 64 + 50);
+    EXPECT_EQ(sim.knight().rect.y, 192);
+    sim.keys.d = false;
+    while (!sim.knight().on_ground)
+        sim.step();
+    sim.keys.w = true;
+    sim.step();
+    sim.keys.w = false;
+    EXPECT_EQ(sim.knight().rect.y, 192);
+    EXPECT_EQ(sim.knight().sprite.action, "jump");
+    EXPECT_DOUBLE_EQ(sim.knight().vy, 0.0);
+    sim.step();
+    EXPECT_FALSE(sim.knight().on_ground);
+    sim.step();
+    EXPECT_TRUE(sim.knight().on_ground);
+}
+
+TEST(Knight, JumpingIntoACeilingStopsTheRise)
+{
+    Sim sim("\n"
+            "111\n"
+            "\n"
+            "\n"
+            ".x\n"
+            "1111\n");
+    sim.step(2);
+    sim.keys.w = true;
+    sim.step();
+    sim.keys.w = false;
+    int highest = sim.knight().rect.y;
+    for (int i = 0; i < 10; ++i) {
+        sim.step();
+        highest = std::min(highest, sim.knight().rect.y);
+    }
+    EXPECT_EQ(highest, 128) << "top set to the ceiling's bottom";
+}
+
+TEST(Knight, ClimbsThroughAWallAboveOneColliderPerUpdate)
+{
+    // A knight standing inside a column of walls rises onto each in turn.
+    Sim sim("\n\n\n"
+            ".1\n"
+            ".1\n"
+            ".x\n"
+            "1111\n");
+    // The walls at rows 3 and 4 overlap his body (rows 4 and 5).
+    sim.step();
+    EXPECT_EQ(sim.knight().rect.bottom(), 4 * 64) << "set on the wall of row 4, the one he overlaps";
+    sim.step();
+    EXPECT_EQ(sim.knight().rect.bottom(), 3 * 64);
+    sim.step(3);
+    EXPECT_EQ(sim.knight().rect.bottom(), 3 * 64);
+}
+
+TEST(Knight, FallingOutOfAnOpenLevelStopsShortOfTheIntegerRange)
+{
+    Sim sim(".x\n");
+    for (int i = 0; i < 120000; ++i)
+        sim.step();
+    const PixelRect& r = sim.knight().rect;
+    EXPECT_GT(r.y, 1 << 29);
+    EXPECT_GT(r.bottom(), r.y);
+    EXPECT_GT(sim.camera->y, -1) << "the camera stays in the level";
+}
+
+TEST(Blocks, FallFromRestByTwoStepsAFrame)
+{
+    Sim sim("x\n" + std::string(30, '\n') + "11111\n");
+    Gift& block = sim.place("flower", 128, 0);
+    std::vector<int> drops;
+    for (int i = 0; i < 8; ++i) {
+        int before = block.rect.y;
+        sim.step();
+        drops.push_back(block.rect.y - before);
+    }
+    EXPECT_EQ(drops, (std::vector<int>{1, 5, 8, 11, 15, 17, 21, 24}));
+    EXPECT_EQ(block.sprite.timer.first, 0) << "two ticks a frame: 16 ticks, delay 8";
+}
+
+TEST(Blocks, RestOnFloorsAndOnEachOtherAndLandFirstInListOrder)
+{
+    Sim sim("x\n"
+            "\n"
+            "\n"
+            "\n"
+            "11111111\n");
+    Gift& bottom = sim.place("cat", 192, 192);
+    Gift& top = sim.place("star", 192, 128);
+    Gift& falling = sim.place("tree", 320, 0);
+    sim.step(40);
+    EXPECT_EQ(bottom.rect.y, 192);
+    EXPECT_EQ(top.rect.y, 128);
+    EXPECT_EQ(falling.rect.y, 192);
+    EXPECT_DOUBLE_EQ(top.vy, 0.0);
+
+    // Straddling a wall (top 256) and the block standing on it (top 192):
+    // the wall comes first in the list, so the block sinks onto it and only
+    // the next step lifts it onto the block.
+    Sim split("x\n"
+              "\n"
+              "\n"
+              "\n"
+              "11111111\n");
+    Gift& low = split.place("cat", 160, 192);
+    Gift& drop = split.place("horse", 200, 150);
+    drop.vy = 60;
+    low.vy = 0;
+    drop.update(split.world);
+    EXPECT_EQ(drop.rect.bottom(), 256) << "set on the wall, the first overlap in the list";
+    drop.update(split.world);
+    EXPECT_EQ(drop.rect.bottom(), 192) << "then on the block it still overlaps";
+}
+
+TEST(Blocks, ABlockFallsAsSoonAsNoColumnOfItIsSupported)
+{
+    // The knight pushes a block standing on a one-tile pillar off its edge.
+    Sim sim("\n\n\n\n\n"
+            "x\n"
+            "11.1.\n"
+            "\n"
+            "11111111\n");
+    // Block on top of the pillar at column 3 (x 192..256), row 5.
+    Gift& block = sim.place("bunny", 150, 320);
+    sim.keys.d = true;
+    int steps = 0;
+    while (block.rect.x < 192 + 63 && steps++ < 200)
+        sim.step();
+    EXPECT_EQ(block.rect.y, 320) << "one column over the pillar still holds it";
+    while (block.rect.x < 256 && steps++ < 400)
+        sim.step();
+    EXPECT_GT(block.rect.y, 320);
+}
+
+TEST(Pushing, KnightAndBlocksAdvanceTogetherUntilAWallStopsThem)
+{
+    Sim sim("\n"
+            "\n"
+            ".x............1\n"
+            "111111111111111\n");
+    // Two touching blocks a little ahead of the knight.
+    Gift& first = sim.place("flower", 300, 128);
+    Gift& second = sim.place("bunny", 364, 128);
+    sim.keys.d = true;
+    sim.step(150);
+    // Five pixels at a time: the row stops short of the wall by the last
+    // step that would have entered it.
+    EXPECT_EQ(second.rect.right(), 14 * 64 - 3) << "stopped by the wall";
+    EXPECT_EQ(first.rect.right(), second.rect.left());
+    EXPECT_EQ(sim.knight().rect.right(), first.rect.left());
+    int x = sim.knight().rect.x;
+    sim.step(5);
+    EXPECT_EQ(sim.knight().rect.x, x) << "nothing moves against the wall";
+
+    // Walking back left the knight leaves the blocks where they are.
+    sim.keys.d = false;
+    sim.keys.a = true;
+    sim.step(3);
+    EXPECT_EQ(sim.knight().rect.x, x - 15);
+    EXPECT_EQ(first.rect.right(), second.rect.left());
+}
+
+TEST(Pushing, WhileWalkingBlockAndKnightMoveFiveAFrameTouching)
+{
+    Sim sim("\n"
+            "\n"
+            ".x\n"
+            "111111111111111\n");
+    Gift& block = sim.place("flower", 64 + 96, 128);
+    sim.keys.d = true;
+    for (int frame = 1; frame <= 10; ++frame) {
+        sim.step();
+        EXPECT_EQ(block.rect.x, 160 + 5 * frame);
+        EXPECT_EQ(sim.knight().rect.right(), block.rect.left());
+    }
+}
+
+TEST(Pushing, TwoStackedBlocksArePushedAndTheThirdStaysBehind)
+{
+    Sim sim("\n"
+            "\n"
+            "\n"
+            ".x\n"
+            "111111111111111\n");
+    sim.step(2);
+    Gift& low = sim.place("cat", 160, 192);
+    Gift& mid = sim.place("cat", 160, 128);
+    Gift& high = sim.place("cat", 160, 64);
+    sim.keys.d = true;
+    sim.step();
+    EXPECT_EQ(low.rect.x, 165);
+    EXPECT_EQ(mid.rect.x, 165);
+    EXPECT_EQ(high.rect.x, 160);
+    EXPECT_EQ(high.rect.y, 64) << "still standing on 59 columns of the block below";
+}
+
+TEST(Pushing, ChainOrderDecidesWhatMoves)
+{
+    // The pushed block P has two blocks in its way: F is free, B leans on a
+    // wall. Whichever comes first in the collider list decides.
+    struct Case {
+        bool free_first;
+        int free_x_after;
+    } cases[] = {{true, 169}, {false, 164}};
+    for (const Case& c : cases) {
+        World world;
+        Wall wall(228, 64);
+        Gift pushed("flower", 100, 0);
+        Gift free_block("bunny", 164, -32);
+        Gift blocked("cat", 164, 32);
+        std::vector<GameObject*> colliders = {&wall};
+        if (c.free_first)
+            colliders.insert(colliders.end(), {&free_block, &blocked, &pushed});
+        else
+            colliders.insert(colliders.end(), {&blocked, &free_block, &pushed});
+        EXPECT_FALSE(push_chain(pushed, 5, colliders));
+        EXPECT_EQ(pushed.rect.x, 100);
+        EXPECT_EQ(blocked.rect.x, 164);
+        EXPECT_EQ(free_block.rect.x, c.free_x_after) << "nothing is undone";
+    }
+}
+
+TEST(Pushing, ABlockMetAgainInTheChainCountsAsFree)
+{
+    Gift a("flower", 0, 0);
+    Gift b("bunny", 64, 0);
+    std::set<const Gift*> visited = {&b};
+    std::vector<GameObject*> colliders = {&a, &b};
+    EXPECT_TRUE(push_chain(a, 5, colliders, &visited));
+    EXPECT_EQ(a.rect.x, 5);
+    EXPECT_EQ(b.rect.x, 64);
+    EXPECT_TRUE(push_chain(b, 0, colliders)) << "offset 0 moves nothing";
+    EXPECT_EQ(b.rect.x, 64);
+}
+
+TEST(Pushing, AStandingKnightDoesNotPushABlockFallingIntoHim)
+{
+    Sim sim("\n"
+            "\n"
+            "\n"
+            ".x\n"
+            "111111\n");
+    sim.step(2);
+    Gift& block = sim.place("tower", 80, 0);
+    for (int i = 0; i < 30; ++i)
+        sim.step();
+    EXPECT_EQ(block.rect.x, 80);
+    EXPECT_EQ(block.rect.bottom(), 256);
+    EXPECT_EQ(sim.knight().rect.bottom(), block.rect.top()) << "the knight ends standing on the block";
+}

@@ -1,0 +1,242 @@
+// The gift key, the end test and verdict, and the head-up display.
+
+#include "support.h"
+
+namespace {
+
+const SDL_Event PRESS_S = key_down(SDLK_s);
+
+// A long floor with the princess standing at x = 1280 (centre 1328).
+const char* WITH_PRINCESS =
+    "\n"
+    "\n"
+    "\n"
+    ".x..................y\n"
+    "11111111111111111111111111111111111111\n";
+
+void press_s(Sim& sim)
+{
+    handle_input(sim.world, PRESS_S, ScreenState::game);
+}
+
+} // namespace
+
+TEST(GiftKey, SetDownOnlyWithinTheBandAroundThePrincess)
+{
+    struct Case {
+        int dx;
+        bool accepted;
+    } cases[] = {{223, false}, {224, true}, {544, true}, {545, false}, {0, false}, {400, true}};
+    for (const Case& c : cases) {
+        for (int side : {-1, 1}) {
+            Sim sim(WITH_PRINCESS);
+            Player& knight = sim.knight();
+            knight.rect.x = 1280 + side * c.dx;
+            knight.on_ground = true;
+            knight.carrying = "cat";
+            press_s(sim);
+            SCOPED_TRACE(testing::Message() << "dx " << c.dx << " side " << side);
+            EXPECT_EQ(!knight.carrying.has_value(), c.accepted);
+            EXPECT_EQ(sim.world.gifts.size(), c.accepted ? 1u : 0u);
+        }
+    }
+}
+
+TEST(GiftKey, SetDownPlacesABlockUnderTheKnightAndLiftsHim)
+{
+    Sim sim(WITH_PRINCESS);
+    Player& knight = sim.knight();
+    knight.rect.x = 1280 - 300;
+    knight.carrying = "dragon";
+    sim.step(1);
+    ASSERT_FALSE(knight.on_ground) << "the off frame of the standing cycle";
+    press_s(sim);
+    EXPECT_EQ(knight.carrying, "dragon") << "refused while not on the ground";
+    sim.step(1);
+    ASSERT_TRUE(knight.on_ground);
+    press_s(sim);
+
+    EXPECT_FALSE(knight.carrying);
+    ASSERT_EQ(sim.world.gifts.size(), 1u);
+    Gift* block = sim.world.gifts[0];
+    EXPECT_EQ(block->rect, PixelRect(980 + 48 - 32, 192, 64, 64));
+    EXPECT_EQ(block->sprite.action, "boxed");
+    EXPECT_EQ(sim.world.objects.back(), block);
+    EXPECT_EQ(sim.world.colliders.back(), block);
+    EXPECT_EQ(knight.rect.y, 128 - 64);
+    EXPECT_TRUE(knight.on_ground);
+    EXPECT_DOUBLE_EQ(knight.vy, 0.0);
+    EXPECT_EQ(sim.world.delivered_gifts, std::set<std::string>{"dragon"});
+    EXPECT_EQ(sim.world.princess_message, "A DRAGON!!! JUST HOW?!");
+
+    // The knight stands on the block; the block stays where it was made.
+    sim.step(30);
+    EXPECT_EQ(block->rect.y, 192);
+    EXPECT_EQ(knight.rect.bottom(), 192);
+
+    // Delivering the same kind again: the set is unchanged, the answer repeats.
+    sim.world.princess_message = "";
+    knight.carrying = "dragon";
+    while (!knight.on_ground)
+        sim.step();
+    press_s(sim);
+    EXPECT_EQ(sim.world.delivered_gifts.size(), 1u);
+    EXPECT_EQ(sim.world.princess_message, "A DRAGON!!! JUST HOW?!");
+    EXPECT_EQ(sim.world.gifts.size(), 2u);
+}
+
+TEST(GiftKey, PicksUpTheFirstOverlappingGiftEvenInMidAir)
+{
+    // Two gifts under the knight's body; the upper one is earlier in the list.
+    Sim sim("\n"
+            "\n"
+            ".ba\n"
+            ".xc\n"
+            "1111\n");
+    Player& knight = sim.knight();
+    knight.on_ground = false;
+    press_s(sim);
+    EXPECT_EQ(knight.carrying, "bunny");
+    ASSERT_EQ(sim.world.ground_gifts.size(), 2u);
+    EXPECT_EQ(sim.world.ground_gifts[0].sprite.name, "flower");
+    press_s(sim);
+    EXPECT_EQ(knight.carrying, "bunny") << "the next press tries a set-down, refused in mid-air";
+    EXPECT_EQ(sim.world.ground_gifts.size(), 2u);
+
+    Sim nothing("\n.x\n111\n");
+    press_s(nothing);
+    EXPECT_FALSE(nothing.knight().carrying);
+}
+
+TEST(GiftKey, SeveralPressesInOneFrameAreHandledInTurn)
+{
+    // No princess: set-down anywhere. Flower at the knight's feet, bunny
+    // just above his head.
+    Sim sim("\n"
+            ".b\n"
+            "\n"
+            ".xa\n"
+            "1111\n");
+    sim.step(2);
+    Player& knight = sim.knight();
+    ASSERT_TRUE(knight.on_ground);
+    press_s(sim);
+    EXPECT_EQ(knight.carrying, "flower");
+    press_s(sim);
+    EXPECT_FALSE(knight.carrying) << "set down in the same frame";
+    EXPECT_EQ(sim.world.princess_message, "A flower? That's nice.") << "answered even without a princess";
+    press_s(sim);
+    EXPECT_EQ(knight.carrying, "bunny") << "picked up from the raised position";
+}
+
+TEST(GiftKey, OnlyAPressOfSInTheGameStateActs)
+{
+    Sim sim("\n.xa\n111\n");
+    handle_input(sim.world, PRESS_S, ScreenState::start);
+    handle_input(sim.world, PRESS_S, ScreenState::end);
+    handle_input(sim.world, key_down(SDLK_d), ScreenState::game);
+    SDL_Event release = PRESS_S;
+    release.type = SDL_KEYUP;
+    handle_input(sim.world, release, ScreenState::game);
+    EXPECT_FALSE(sim.knight().carrying);
+    EXPECT_EQ(sim.world.ground_gifts.size(), 1u);
+}
+
+TEST(GiftKey, SetDownUnderALowCeilingLiftsTheKnightIntoIt)
+{
+    Sim sim("\n"
+            ".111\n"
+            "\n"
+            ".x\n"
+            "11111\n");
+    sim.step(2);
+    Player& knight = sim.knight();
+    knight.carrying = "house";
+    press_s(sim);
+    EXPECT_EQ(knight.rect.y, 64) << "lifted into the ceiling";
+    sim.step();
+    EXPECT_EQ(knight.rect.bottom(), 64) << "set on the ceiling's top by the next update";
+}
+
+TEST(EndTest, ReachesThePrincessWithinOneHundredAcrossAndTenDown)
+{
+    struct Case {
+        int dx, dy;
+        bool reached;
+    } cases[] = {{100, 10, true}, {-100, -10, true}, {101, 0, false}, {0, 11, false}, {-101, 0, false}, {0, -11, false}};
+    for (const Case& c : cases) {
+        Sim sim(WITH_PRINCESS);
+        sim.knight().rect.x = sim.world.princess->rect.x + c.dx;
+        sim.knight().rect.y = sim.world.princess->rect.y + c.dy;
+        EXPECT_EQ(reached_princess(sim.world), c.reached) << c.dx << "," << c.dy;
+    }
+    Sim alone("\n.x\n111\n");
+    EXPECT_FALSE(reached_princess(alone.world));
+}
+
+TEST(EndTest, VerdictFollowsTheDeliveredKinds)
+{
+    std::set<std::string> all(GIFT_KINDS.begin(), GIFT_KINDS.end());
+    struct Case {
+        std::set<std::string> delivered;
+        const char* message;
+    } cases[] = {
+        {all, "ACHIVEMENT UNLOCKED: No need to do that much."},
+        {{"star", "dragon"}, "A star? Princess is speechless..."},
+        {{"star"}, "A star? Princess is speechless..."},
+        {{"horse"}, "The princess is impressed. And slightly confused."},
+        {{"flower", "tower"}, "The princess is impressed. And slightly confused."},
+        {{"flower", "bunny", "crown", "cat", "tree"}, "A tasteful selection. The princess approves."},
+        {{}, "A tasteful selection. The princess approves."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(end_message(c.delivered), std::string(c.message));
+}
+
+TEST(Hud, ShowsTheCarriedGiftAndTheLatestAnswer)
+{
+    ui_font = open_font(48);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888);
+    Screen screen{surface, {}};
+    Sim sim("\n\n\n.xa\n11111\n");
+    auto texts = [&] {
+        draw_world(sim.world, *sim.camera, screen);
+        std::vector<std::tuple<std::string, int, int>> out;
+        for (const DrawnText& t : screen.texts)
+            out.emplace_back(t.text, t.x, t.y);
+        return out;
+    };
+    using Lines = std::vector<std::tuple<std::string, int, int>>;
+    EXPECT_EQ(texts(), (Lines{{"Inventory:", 32, 538}, {"empty", 32, 578}}));
+    press_s(sim);
+    EXPECT_EQ(texts(), (Lines{{"Inventory:", 32, 538}, {"flower", 32, 578}}));
+    sim.step(2);
+    press_s(sim);
+    EXPECT_EQ(texts(), (Lines{{"Inventory:", 32, 538},
+                              {"empty", 32, 578},
+                              {"Princess:", 348, 538},
+                              {"A flower? That's nice.", 348, 578}}));
+    SDL_FreeSurface(surface);
+    TTF_CloseFont(ui_font);
+    ui_font = nullptr;
+}
+
+TEST(Events, HeldKeyRepeatsNeverReachTheLoop)
+{
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event first = key_down(SDLK_s);
+    SDL_Event repeat = key_down(SDLK_s);
+    repeat.key.repeat = 1;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&first);
+    SDL_PushEvent(&repeat);
+    SDL_PushEvent(&repeat);
+    SDL_PushEvent(&quit);
+    std::vector<SDL_Event> events = poll_events();
+    std::vector<Uint32> types;
+    for (const SDL_Event& e : events)
+        if (e.type == SDL_KEYDOWN || e.type == SDL_QUIT)
+            types.push_back(e.type);
+    EXPECT_EQ(types, (std::vector<Uint32>{SDL_KEYDOWN, SDL_QUIT}));
+}
