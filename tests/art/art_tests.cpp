@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
+#include <unistd.h>
 #include <set>
 #include <sstream>
 #include <string>
