@@ -14,6 +14,8 @@ struct PitchCase {
     double hz;
 };
 
+void PrintTo(const PitchCase& c, std::ostream* os) { *os << c.name; }
+
 class PitchTest : public testing::TestWithParam<PitchCase> {};
 
 TEST_P(PitchTest, NameGivesEqualTemperedFrequency) {
@@ -42,7 +44,7 @@ TEST(ScoreTest, ReadsNotesChordsDurationsAndSectionOrder) {
     const std::string text = std::string(kHeader) +
                              "# a comment line\n"
                              "section A   # f#4 here is a comment, not a note\n"
-                             "lead @0.5 f#4:1/2 g4 a4:2 | c5+e5:3 |\n"
+                             "lead @0.5 f#4:1/2 g4 , a4:2 | c5+e5:3 |\n"
                              "low  d2:3 | r:1.5 a1 |\n"
                              "section B\n"
                              "lead r:3\n"
@@ -70,6 +72,8 @@ TEST(ScoreTest, ReadsNotesChordsDurationsAndSectionOrder) {
         EXPECT_NEAR(n.freq, lead[i].hz, 0.01) << i;
         EXPECT_DOUBLE_EQ(n.velocity, lead[i].velocity) << i;
     }
+    EXPECT_TRUE(s.voices[0].notes[2].breath);  // the ',' before a4
+    EXPECT_FALSE(s.voices[0].notes[3].breath);
     // The rest is silent, the note after it carries the rest's length.
     ASSERT_EQ(s.voices[1].notes.size(), 4u);
     EXPECT_DOUBLE_EQ(s.voices[1].notes[1].beat, 4.5);
@@ -88,6 +92,8 @@ struct ErrorCase {
     const char* body;  // after kHeader, which is 4 lines long
     const char* expected;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.expected; }
 
 class ScoreErrorTest : public testing::TestWithParam<ErrorCase> {};
 

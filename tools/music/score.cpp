@@ -17,6 +17,7 @@ struct SectionVoice {
     double length = 0;
     double duration = 1;    // carried from note to note within the section
     double velocity = 0.8;  // likewise
+    bool breath = false;    // set by ',' for the next note
 };
 
 struct Section {
@@ -208,6 +209,10 @@ private:
                      std::to_string(score_.beats_per_bar) + " beats");
             return;
         }
+        if (tok == ",") {
+            sv.breath = true;
+            return;
+        }
         if (tok[0] == '@') {
             double v = number(tok.substr(1), "velocity");
             if (v < 0 || v > 1) fail("velocity must be 0..1");
@@ -234,10 +239,12 @@ private:
                 n.beat = sv.length;
                 n.beats = sv.duration;
                 n.velocity = sv.velocity;
+                n.breath = sv.breath;
                 sv.notes.push_back(n);
                 start = plus + 1;
             }
         }
+        sv.breath = false;
         sv.length += sv.duration;
     }
 

@@ -26,6 +26,7 @@ struct Note {
     double beats = 1;     // written length
     double freq = 440;    // Hz
     double velocity = 1;  // 0..1
+    bool breath = false;  // a wind player breathes before this note: it starts a new phrase
 };
 
 struct Voice {

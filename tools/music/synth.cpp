@@ -97,25 +97,33 @@ std::vector<float> harp(double freq, double seconds, double velocity, Random& rn
     const float loss = static_cast<float>(std::pow(10.0, -3.0 / (t60 * freq)));
 
     // Excitation: noise, softened by velocity, with the comb of a pluck a seventh along the string.
-    std::vector<float> line(delay);
-    float lp = 0;
+    // Both filters run round the line as a circle, so the burst has no seam: a jump where the
+    // line wraps would click once every period.
+    std::vector<float> noise(delay), line(delay);
+    for (float& s : noise) s = rng.bipolar();
     // A finger, not a plectrum: the burst is dark, a little brighter when plucked harder.
     const float soft = static_cast<float>(std::clamp(0.93 - 0.4 * brightness * velocity, 0.3, 0.97));
-    for (float& s : line) {
-        lp = lp * soft + rng.bipolar() * (1.0f - soft);
-        s = lp;
-    }
+    float lp = 0, lp2 = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < delay; ++i) {
+            lp = lp * soft + noise[i] * (1.0f - soft);
+            lp2 = lp2 * soft + lp * (1.0f - soft);
+            line[i] = lp2;
+        }
     const std::size_t pick = std::max<std::size_t>(1, delay / 7);
     std::vector<float> shaped(delay);
-    for (std::size_t i = 0; i < delay; ++i) shaped[i] = line[i] - (i >= pick ? line[i - pick] : 0.0f);
+    for (std::size_t i = 0; i < delay; ++i) shaped[i] = line[i] - line[(i + delay - pick) % delay];
     float mean = 0, top = 1e-9f;
     for (float s : shaped) mean += s;
     mean /= static_cast<float>(delay);
     for (float& s : shaped) top = std::max(top, std::fabs(s -= mean));
     for (std::size_t i = 0; i < delay; ++i) line[i] = shaped[i] / top * static_cast<float>(velocity);
 
+    // The loop filters start as if the string had always been circulating this shape; from
+    // rest, they would halve the first filtered sample and click one period after the pluck.
     std::size_t pos = 0;
-    float prev = 0, ap_in = 0, ap_out = 0;
+    float prev = line[delay - 1];
+    float ap_in = 0.5f * (line[delay - 1] + line[delay - 2]) * loss, ap_out = ap_in;
     const std::size_t fade = samples(0.08), fade_from = out.size() - fade, attack = samples(0.002);
     for (std::size_t n = 0; n < out.size(); ++n) {
         float v = line[pos];
@@ -135,25 +143,44 @@ std::vector<float> harp(double freq, double seconds, double velocity, Random& rn
     return out;
 }
 
-// Flute-like lead: a few harmonics, breath, and vibrato that arrives once the note has settled.
-std::vector<float> flute(double freq, double seconds, double velocity, Random& rng) {
+// Flute-like lead, played a phrase at a time: notes that follow on without a rest share one
+// breath, slide into each other and are only tongued, as a player would; a few harmonics,
+// breath noise, and vibrato that arrives once each note has settled.
+std::vector<float> flute(const std::vector<Note>& phrase, double seconds_per_beat, Random& rng) {
     const double attack = 0.07, release = 0.22;
-    std::vector<float> out(samples(seconds + release));
+    const double begin = phrase.front().beat * seconds_per_beat;
+    const double held = (phrase.back().beat + phrase.back().beats) * seconds_per_beat - begin;
+    std::vector<float> out(samples(held + release));
     const Table& sine = sine_table();
-    double phase = 0;
+    const double glide = std::exp(-1.0 / (0.025 * kFs)), follow = std::exp(-1.0 / (0.03 * kFs));
+    double phase = 0, vib_phase = 0, freq = phrase.front().freq, level = phrase.front().velocity;
     float breath_lp = 0;
+    std::size_t index = 0;
     for (std::size_t n = 0; n < out.size(); ++n) {
-        double t = static_cast<double>(n) / kFs;
-        double vib_amount = std::clamp((t - 0.25) / 0.4, 0.0, 1.0) * 0.0035;
-        double f = freq * (1.0 + vib_amount * sine.at(wrap(t * 5.2)));
-        phase = wrap(phase + f / kFs);
-        float tone = sine.at(phase) + 0.22f * sine.at(wrap(phase * 2)) + 0.07f * sine.at(wrap(phase * 3)) +
-                     0.03f * sine.at(wrap(phase * 4));
+        const double t = static_cast<double>(n) / kFs;
+        while (index + 1 < phrase.size() && begin + t >= phrase[index + 1].beat * seconds_per_beat) ++index;
+        const Note& note = phrase[index];
+        const double since = begin + t - note.beat * seconds_per_beat;
+        const double length = note.beats * seconds_per_beat;
+        freq = note.freq + (freq - note.freq) * glide;
+        level = note.velocity + (level - note.velocity) * follow;
+
+        const double vib = std::clamp((since - 0.25) / 0.4, 0.0, 1.0) * 0.0035 * sine.at(vib_phase);
+        vib_phase = wrap(vib_phase + 5.2 / kFs);
+        phase = wrap(phase + freq * (1.0 + vib) / kFs);
+        const float tone = sine.at(phase) + 0.22f * sine.at(wrap(phase * 2)) + 0.07f * sine.at(wrap(phase * 3)) +
+                           0.03f * sine.at(wrap(phase * 4));
         breath_lp += 0.12f * (rng.bipolar() - breath_lp);
-        float env = ramp_envelope(t, attack, seconds, release);
+
+        double env = ramp_envelope(t, attack, held, release);
+        // The tongue: a short dip at each new note of the phrase, deeper when the pitch repeats.
+        if (index > 0 && since < 0.06) {
+            const double depth = phrase[index - 1].freq == note.freq ? 0.6 : 0.25;
+            env *= 1.0 - depth * (0.5 + 0.5 * std::cos(kTwoPi * (since / 0.06 - 0.5)));
+        }
         // A small swell toward the middle of long notes, as a player leans into them.
-        float swell = static_cast<float>(0.9 + 0.1 * std::sin(std::numbers::pi * std::min(1.0, t / std::max(seconds, 0.1))));
-        out[n] = static_cast<float>(velocity) * env * swell * (tone + 0.06f * breath_lp);
+        const double swell = 0.9 + 0.1 * std::sin(std::numbers::pi * std::clamp(since / std::max(length, 0.1), 0.0, 1.0));
+        out[n] = static_cast<float>(level * env * swell) * (tone + 0.06f * breath_lp);
     }
     return out;
 }
@@ -277,10 +304,26 @@ private:
     std::size_t pd_ = 0;
 };
 
-std::vector<float> render_note(const Voice& voice, const Note& note, double seconds, Random& rng) {
+// Notes sounded as one gesture: a flute's phrase, or any other instrument's single note.
+std::vector<std::vector<Note>> gestures(const Voice& voice) {
+    std::vector<std::vector<Note>> out;
+    for (const Note& note : voice.notes) {
+        const bool follows = voice.instrument == Instrument::Flute && !note.breath && !out.empty() &&
+                             std::fabs(out.back().back().beat + out.back().back().beats - note.beat) < 1e-9 &&
+                             out.back().back().beat < note.beat;
+        if (follows) out.back().push_back(note);
+        else out.push_back({note});
+    }
+    return out;
+}
+
+std::vector<float> render_gesture(const Voice& voice, const std::vector<Note>& notes, double seconds_per_beat,
+                                  Random& rng) {
+    const Note& note = notes.front();
+    const double seconds = note.beats * seconds_per_beat;
     switch (voice.instrument) {
         case Instrument::Harp: return harp(note.freq, seconds, note.velocity, rng, 0.55, 1.4);
-        case Instrument::Flute: return flute(note.freq, seconds, note.velocity, rng);
+        case Instrument::Flute: return flute(notes, seconds_per_beat, rng);
         case Instrument::Celesta: return celesta(note.freq, seconds, note.velocity);
         case Instrument::Pad: return pad(note.freq, seconds, note.velocity);
         case Instrument::Bass: return bass(note.freq, seconds, note.velocity);
@@ -303,10 +346,9 @@ std::vector<float> render_mix(const Score& score) {
         const float gl = static_cast<float>(voice.gain * std::cos(angle) * std::numbers::sqrt2);
         const float gr = static_cast<float>(voice.gain * std::sin(angle) * std::numbers::sqrt2);
         Random rng(0x0E7E111Full + v * 0x1000193ull);
-        for (const Note& note : voice.notes) {
-            const auto start = static_cast<std::size_t>(std::llround(beat_seconds(score, note.beat) * kFs));
-            const double seconds = beat_seconds(score, note.beats);
-            std::vector<float> sound = render_note(voice, note, seconds, rng);
+        for (const std::vector<Note>& gesture : gestures(voice)) {
+            const auto start = static_cast<std::size_t>(std::llround(beat_seconds(score, gesture.front().beat) * kFs));
+            std::vector<float> sound = render_gesture(voice, gesture, beat_seconds(score, 1.0), rng);
             for (std::size_t i = 0; i < sound.size(); ++i) {
                 std::size_t at = start + i;
                 if (at >= frames) {
