@@ -147,7 +147,8 @@ void read_sources(const fs::path& file, std::map<std::string, Definition>& defs)
             d.h = to_int(where, h);
             if (d.w <= 0 || d.h <= 0 || d.w > 1024 || d.h > 1024) fail(where, "bad size");
             if (defs.count(d.name)) fail(where, "'" + d.name + "' defined twice, first at " + defs[d.name].where);
-            current = &(defs[d.name] = std::move(d));
+            const std::string name = d.name;
+            current = &(defs[name] = std::move(d));
             continue;
         }
         if (!current) fail(where, "expected `image` or `template` first");
