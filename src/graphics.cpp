@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -115,6 +116,23 @@ void free_registry(Registry& registry)
 
 } // namespace
 
+QuietDecoders::QuietDecoders() : saved_stderr_(dup(STDERR_FILENO))
+{
+    int null = open("/dev/null", O_WRONLY);
+    if (saved_stderr_ >= 0 && null >= 0)
+        dup2(null, STDERR_FILENO);
+    if (null >= 0)
+        close(null);
+}
+
+QuietDecoders::~QuietDecoders()
+{
+    if (saved_stderr_ >= 0) {
+        dup2(saved_stderr_, STDERR_FILENO);
+        close(saved_stderr_);
+    }
+}
+
 std::string resource_dir()
 {
     std::string dir = package_dir();
@@ -135,7 +153,11 @@ Image load(const std::string& name, SDL_Window* window)
     std::string path = resource_path((std::filesystem::path("sprites") / name).string());
     if (!window)
         throw GameError(path + ": images cannot be loaded before the window is open");
-    SDL_Surface* decoded = IMG_Load(path.c_str());
+    SDL_Surface* decoded = nullptr;
+    {
+        QuietDecoders quiet;
+        decoded = IMG_Load(path.c_str());
+    }
     if (!decoded)
         throw GameError(path + ": " + IMG_GetError());
     // The window surface has no alpha channel of its own; converting to it

@@ -86,7 +86,11 @@ void set_down(World& world)
 
 void open_end_music(Game& game)
 {
-    Mix_Music* track = Mix_LoadMUS(game.end_music.c_str());
+    Mix_Music* track = nullptr;
+    {
+        QuietDecoders quiet;
+        track = Mix_LoadMUS(game.end_music.c_str());
+    }
     if (!track)
         throw GameError(game.end_music + ": " + Mix_GetError());
     game.tracks.push_back(track);
@@ -245,7 +249,11 @@ void start_game(Game& game)
     game.mixer_open = true;
 
     const std::string icon_path = resource_path("sprites/game_corner_image.png");
-    SDL_Surface* icon = IMG_Load(icon_path.c_str());
+    SDL_Surface* icon = nullptr;
+    {
+        QuietDecoders quiet;
+        icon = IMG_Load(icon_path.c_str());
+    }
     if (!icon)
         throw GameError(icon_path + ": " + IMG_GetError());
     // SDL sets an icon only on an existing window: made hidden, it is shown
@@ -269,7 +277,11 @@ void start_game(Game& game)
 
     game.loop_music = resource_path("soundtrack/music_backround.mp3");
     game.end_music = resource_path("soundtrack/music_end.mp3");
-    Mix_Music* loop = Mix_LoadMUS(game.loop_music.c_str());
+    Mix_Music* loop = nullptr;
+    {
+        QuietDecoders quiet;
+        loop = Mix_LoadMUS(game.loop_music.c_str());
+    }
     if (!loop)
         throw GameError(game.loop_music + ": " + Mix_GetError());
     game.tracks.push_back(loop);

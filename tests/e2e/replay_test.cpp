@@ -1,0 +1,157 @@
+// The game played end to end through orvellin-replay on small levels.
+
+#include "e2e_support.h"
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+TEST(Replay, TheKeyThatLeavesTheTitlePicksUpTheGiftUnderTheKnight)
+{
+    Replay r(fixture("start_on_gift.txt"), "frames 2\npress s\nframes 1\n");
+    r.play();
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    ASSERT_EQ(r.trace.size(), 3u);
+    EXPECT_EQ(r.trace[1]["state"].s, "start");
+    EXPECT_EQ(texts_of(r.trace[1]), (std::vector<std::string>{"Orvellin", "[press any key to start]"}));
+    const Json& first = r.trace[2];
+    EXPECT_EQ(first["state"].s, "game");
+    EXPECT_EQ(first["player"]["carrying"].s, "flower");
+    ASSERT_EQ(first["ground_gifts"].size(), 1u);
+    EXPECT_EQ(first["ground_gifts"][0]["kind"].s, "bunny");
+    EXPECT_EQ(first["ground_gifts"][0]["tick"].i(), 1) << "ground gifts start counting with the first game frame";
+    EXPECT_EQ(texts_of(first), (std::vector<std::string>{"Inventory:", "flower"}));
+    EXPECT_EQ(first["texts"][1]["x"].i(), 32);
+    EXPECT_EQ(first["texts"][1]["y"].i(), 578);
+}
+
+TEST(Replay, AQuitRequestStillLetsTheFrameRunToItsEnd)
+{
+    Replay r(fixture("start_on_gift.txt"), "quit\npress a\nframes 5\nframes 5\n");
+    r.play();
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    ASSERT_EQ(r.trace.size(), 1u) << "the replay stops after the frame that cleared the run flag";
+    const Json& frame = r.trace[0];
+    EXPECT_FALSE(frame["run"].b);
+    EXPECT_EQ(frame["state"].s, "game") << "the key behind the quit still left the title";
+    EXPECT_DOUBLE_EQ(frame["player"]["vy"].n, 0.8) << "and one simulation step ran";
+    EXPECT_EQ(texts_of(frame).front(), "Inventory:") << "and the game screen was drawn";
+}
+
+TEST(Replay, WalkingToThePrincessEndsTheGameUntilAKeyIsPressed)
+{
+    Replay r(fixture("walk_to_princess.txt"), "press return\nhold d\nframes 150\npress d\nframes 3\n");
+    r.play();
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    size_t end = 0;
+    while (end < r.trace.size() && r.trace[end]["state"].s != "end")
+        ++end;
+    ASSERT_LT(end, r.trace.size());
+    ASSERT_GT(end, 0u);
+    const Json& last_game = r.trace[end - 1];
+    const Json& first_end = r.trace[end];
+    int knight_centre = first_end["player"]["x"].i() + 48;
+    int princess_centre = first_end["princess"]["x"].i() + 48;
+    EXPECT_EQ(princess_centre - knight_centre, 100) << "the end test holds at dx 100";
+    EXPECT_EQ(princess_centre - (last_game["player"]["x"].i() + 48), 105);
+    EXPECT_EQ(texts_of(first_end),
+              (std::vector<std::string>{"THE END", "A tasteful selection. The princess approves."}));
+    EXPECT_EQ(first_end["texts"][0]["y"].i(), 260);
+    EXPECT_EQ(first_end["texts"][1]["y"].i(), 330);
+    EXPECT_EQ(first_end["texts"][1]["x"].i(), 480 - first_end["texts"][1]["w"].i() / 2);
+
+    // The held key does not leave the end screen, and the world stands still.
+    for (size_t i = end; i + 1 < r.trace.size(); ++i) {
+        EXPECT_TRUE(r.trace[i]["run"].b);
+        EXPECT_EQ(r.trace[i]["player"]["x"].i(), first_end["player"]["x"].i());
+    }
+    // The new press does, after its frame.
+    EXPECT_EQ(r.trace.back()["frame"].i(), 151);
+    EXPECT_FALSE(r.trace.back()["run"].b);
+    EXPECT_EQ(r.trace.back()["state"].s, "end");
+}
+
+TEST(Replay, AMissingEndTrackStopsTheGameWhenTheEndIsReached)
+{
+    Replay r(fixture("walk_to_princess.txt"), "press return\nhold d\nframes 150\n", true);
+    std::filesystem::remove(r.dir.path + "/soundtrack/music_end.mp3");
+    r.play();
+    EXPECT_EQ(r.result.status, 1);
+    EXPECT_EQ(lines_of(r.result.err).size(), 1u) << r.result.err;
+    EXPECT_NE(r.result.err.find(r.dir.path + "/soundtrack/music_end.mp3: "), std::string::npos) << r.result.err;
+    ASSERT_FALSE(r.trace.empty());
+    EXPECT_EQ(r.trace.back()["state"].s, "game") << "the end frame is never drawn";
+}
+
+TEST(Replay, WithoutAPrincessOnlyAQuitEndsTheGame)
+{
+    Replay r(fixture("no_princess.txt"), "press space\nhold d\nframes 400\nhold a\nframes 50\nquit\nframes 1\n");
+    r.play();
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    ASSERT_EQ(r.trace.size(), 451u);
+    for (const Json& frame : r.trace)
+        ASSERT_EQ(frame["state"].s, "game");
+    EXPECT_EQ(r.trace[399]["player"]["x"].i() + 96, 25 * 64) << "walked into the right wall";
+    EXPECT_GT(r.trace[399]["camera"]["x"].i(), 0) << "the camera scrolled";
+    EXPECT_TRUE(r.trace[449]["player"]["flip"].b);
+    EXPECT_EQ(r.trace[449]["princess"].type, Json::null);
+    EXPECT_FALSE(r.trace.back()["run"].b);
+}
+
+TEST(Replay, ShotSavesThePresentedFrame)
+{
+    Replay r(fixture("start_on_gift.txt"), "press s\nframes 2\nshot game.png\n");
+    r.play();
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    SDL_Surface* shot = IMG_Load((r.dir.path + "/game.png").c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 960);
+    EXPECT_EQ(shot->h, 640);
+    SDL_FreeSurface(shot);
+}
+
+TEST(Replay, ABadScriptIsRefusedBeforeTheGameStarts)
+{
+    struct Case {
+        const char* script;
+        const char* line;
+    } cases[] = {
+        {"frames 1\njump\n", "line 2: jump"},
+        {"frames 0\n", "line 1: frames 0"},
+        {"frames -3\n", "line 1: frames -3"},
+        {"frames 2 3\n", "line 1: frames 2 3"},
+        {"# fine\n\nframes x\n", "line 3: frames x"},
+        {"press F\n", "line 1: press F"},
+        {"press\n", "line 1: press"},
+        {"press s d\n", "line 1: press s d"},
+        {"hold q\n", "line 1: hold q"},
+        {"Hold a\n", "line 1: Hold a"},
+        {"shot before.png\nframes 1\n", "line 1: shot before.png"},
+        {"frames 1\nshot\n", "line 2: shot"},
+        {"quit now\n", "line 1: quit now"},
+    };
+    for (const Case& c : cases) {
+        Replay r(fixture("start_on_gift.txt"), c.script);
+        r.play();
+        EXPECT_EQ(r.result.status, 2) << c.script;
+        EXPECT_EQ(r.result.out, "") << c.script;
+        EXPECT_NE(r.result.err.find(c.line), std::string::npos) << r.result.err;
+    }
+    Replay good(fixture("start_on_gift.txt"), "  hold w d a # every key, any order\n\tframes 1 # one\npress escape\n");
+    good.play();
+    EXPECT_EQ(good.result.status, 0) << good.result.err;
+    EXPECT_EQ(good.trace.size(), 1u);
+}
+
+TEST(Replay, ALevelWithoutAKnightIsRefused)
+{
+    for (const std::string& level : {fixture("no_knight.txt"), std::string()}) {
+        Replay r(level, "frames 1\n");
+        r.play();
+        EXPECT_EQ(r.result.status, 1);
+        EXPECT_EQ(r.result.out, "");
+        EXPECT_EQ(lines_of(r.result.err).size(), 1u) << r.result.err;
+        EXPECT_NE(r.result.err.find(r.dir.path + "/map.txt: "), std::string::npos) << r.result.err;
+    }
+}
