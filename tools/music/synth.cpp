@@ -317,9 +317,19 @@ std::vector<std::vector<Note>> gestures(const Voice& voice) {
     return out;
 }
 
-std::vector<float> render_gesture(const Voice& voice, const std::vector<Note>& notes, double seconds_per_beat,
+// A harpist leans on the downbeat and lets the off-beats fall lighter, and no two plucks are
+// quite the same; without this the arpeggios sound like a machine.
+double harp_touch(const Note& note, int beats_per_bar, Random& rng) {
+    const double in_bar = std::fmod(note.beat, beats_per_bar);
+    const double accent = in_bar < 1e-6 ? 1.0 : std::fabs(in_bar - std::round(in_bar)) < 1e-6 ? 0.9 : 0.8;
+    return std::min(1.0, note.velocity * accent * (1.0 + 0.05 * rng.bipolar()));
+}
+
+std::vector<float> render_gesture(const Voice& voice, const std::vector<Note>& notes, const Score& score,
                                   Random& rng) {
-    const Note& note = notes.front();
+    const double seconds_per_beat = beat_seconds(score, 1.0);
+    Note note = notes.front();
+    if (voice.instrument == Instrument::Harp) note.velocity = harp_touch(note, score.beats_per_bar, rng);
     const double seconds = note.beats * seconds_per_beat;
     switch (voice.instrument) {
         case Instrument::Harp: return harp(note.freq, seconds, note.velocity, rng, 0.55, 1.4);
@@ -348,7 +358,7 @@ std::vector<float> render_mix(const Score& score) {
         Random rng(0x0E7E111Full + v * 0x1000193ull);
         for (const std::vector<Note>& gesture : gestures(voice)) {
             const auto start = static_cast<std::size_t>(std::llround(beat_seconds(score, gesture.front().beat) * kFs));
-            std::vector<float> sound = render_gesture(voice, gesture, beat_seconds(score, 1.0), rng);
+            std::vector<float> sound = render_gesture(voice, gesture, score, rng);
             for (std::size_t i = 0; i < sound.size(); ++i) {
                 std::size_t at = start + i;
                 if (at >= frames) {
