@@ -251,13 +251,16 @@ TEST(Knight, ClimbsThroughAWallAboveOneColliderPerUpdate)
 
 TEST(Knight, FallingOutOfAnOpenLevelStopsShortOfTheIntegerRange)
 {
+    // Knight and block both fall without end; some 52,000 frames take them
+    // past 2^30, where their coordinates stop.
     Sim sim(".x\n");
-    for (int i = 0; i < 120000; ++i)
-        sim.step();
-    const PixelRect& r = sim.knight().rect;
-    EXPECT_GT(r.y, 1 << 29);
-    EXPECT_GT(r.bottom(), r.y);
-    EXPECT_GT(sim.camera->y, -1) << "the camera stays in the level";
+    Gift& block = sim.place("star", 300, 0);
+    sim.step(120000);
+    for (const PixelRect& r : {sim.knight().rect, block.rect}) {
+        EXPECT_GT(r.y, 1 << 29);
+        EXPECT_GT(r.bottom(), r.y);
+    }
+    EXPECT_EQ(sim.camera->y, 0) << "the camera stays in the level";
 }
 
 TEST(Blocks, FallFromRestByTwoStepsAFrame)
