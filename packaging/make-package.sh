@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Makes the single self-unpacking file that runs the game on another machine:
+#   make-package.sh GAME DATA_DIR OUTPUT
+# GAME is the built program, DATA_DIR the directory holding sprites/,
+# soundtrack/, fonts/ and map.txt.
+#
+# makeself: a Debian package, and a plain, well-kept format (a shell script
+# followed by a checksummed tar archive) that needs nothing but sh and tar on
+# the player's machine. It unpacks into a fresh temporary directory, starts
+# the launcher there, passes the exit status back, and removes the directory.
+set -euo pipefail
+
+if [ $# -ne 3 ]; then
+  echo "usage: ${0##*/} GAME DATA_DIR OUTPUT" >&2
+  exit 2
+fi
+game=$1
+data=$2
+output=$3
+here=$(cd "$(dirname "$0")" && pwd)
+
+if ! command -v makeself >/dev/null 2>&1; then
+  echo "${0##*/}: makeself is missing (Debian package: makeself)" >&2
+  exit 1
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/orvellin-package.XXXXXX")
+trap 'rm -rf -- "$work"' EXIT
+
+# The game takes the directory of its own program file for its data only when
+# the marker lies beside it, so all three go side by side.
+stage=$work/orvellin
+mkdir "$stage"
+cp -R -- "$data"/. "$stage"/
+cp -- "$game" "$stage/orvellin"
+cp -- "$here/launch.sh" "$stage/launch.sh"
+chmod 755 "$stage/orvellin" "$stage/launch.sh"
+: >"$stage/orvellin.package"
+
+# A package that worked should print nothing, yet makeself's unpacker reports
+# its checksums on stderr unless given --quiet, and it has no build option to
+# make that the default. Its own header, with that one default changed, does.
+header=
+makeself_path=$(readlink -f "$(command -v makeself)")
+for candidate in "${makeself_path%/*}/makeself-header.sh" /usr/share/makeself/makeself-header.sh; do
+  if [ -f "$candidate" ]; then
+    header=$candidate
+    break
+  fi
+done
+if [ -z "$header" ] || ! grep -qx 'quiet="n"' "$header"; then
+  echo "${0##*/}: cannot find makeself's header to make the package quiet" >&2
+  exit 1
+fi
+sed 's/^quiet="n"$/quiet="y"/' "$header" >"$work/header.sh"
+
+# The unpacker runs its shell's `exec ./launch.sh`: a shell waiting for a
+# command runs no trap, so SIGTERM sent to the package would otherwise never
+# reach the game. The launcher removes the unpack directory in its stead.
+makeself --nox11 --quiet --noprogress --header "$work/header.sh" \
+  "$stage" "$work/package.run" "Orvellin" exec ./launch.sh
+mv -- "$work/package.run" "$output"

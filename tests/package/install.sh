@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# `cmake --install` into a fresh prefix: the files go where a desktop looks
+# for them, and the installed command starts the game from any directory,
+# also after the whole prefix has been moved.
+#   install.sh CMAKE BUILD_DIR DATA_DIR
+source "$(dirname "$0")/common.sh"
+cmake=$1 build=$2 data=$3
+prefix=$scratch/prefix
+
+"$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
+  { cat "$scratch/install.log" >&2; exit 1; }
+
+[ -x "$prefix/bin/orvellin" ] || fail "no bin/orvellin"
+diff -r "$data" "$prefix/share/orvellin" >/dev/null || fail "share/orvellin differs from the data"
+
+# The icon is the game's corner image, in the hicolor directory of its size.
+icon=$data/sprites/game_corner_image.png
+size=$(od -An -tu1 -j16 -N8 "$icon" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
+cmp -s "$icon" "$prefix/share/icons/hicolor/$size/apps/orvellin.png" ||
+  fail "no $size icon at share/icons/hicolor/$size/apps/orvellin.png"
+
+desktop=$prefix/share/applications/orvellin.desktop
+grep -qx "Exec=\"$prefix/bin/orvellin\"" "$desktop" || fail "the desktop entry does not run bin/orvellin"
+grep -qx "Icon=orvellin" "$desktop" || fail "the desktop entry does not name the icon"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
+else
+  echo "desktop-file-validate is missing (package desktop-file-utils): entry not validated"
+fi
+
+mv -- "$prefix" "$scratch/moved"
+mkdir "$scratch/elsewhere"
+(cd "$scratch/elsewhere" && exec "$scratch/moved/bin/orvellin") >"$scratch/out" 2>"$scratch/err" &
+pid=$!
+if let_play "$pid"; then kill -TERM "$pid"; else fail "the installed game did not start"; fi
+await_exit "$pid" 30
+[ "$status" = 0 ] || fail "the installed game: exit status $status, not 0"
+[ -s "$scratch/err" ] && fail "the installed game printed on stderr: $(cat "$scratch/err")"
+exit $failed
