@@ -9,8 +9,9 @@ packages=(
 )
 if [ "${1:-}" = "--tests" ]; then
   # lame re-makes the music to prove the committed tracks; makeself builds
-  # the self-unpacking package the tests unpack and run.
-  packages+=(libgtest-dev lame makeself)
+  # the self-unpacking package the tests unpack and run; desktop-file-utils
+  # checks the installed desktop entry.
+  packages+=(libgtest-dev lame makeself desktop-file-utils)
 fi
 
 missing=()
