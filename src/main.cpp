@@ -355,7 +355,7 @@ int play()
                 break;
         }
         return EXIT_SUCCESS;
-    } catch (const GameError& error) {
+    } catch (const std::exception& error) {
         std::cerr << "orvellin: " << error.what() << '\n';
         return EXIT_FAILURE;
     }

@@ -362,7 +362,7 @@ int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err)
         }
         out.flush();
         return 0;
-    } catch (const GameError& error) {
+    } catch (const std::exception& error) {
         out.flush();
         err << "orvellin: " << error.what() << '\n';
         return 1;
