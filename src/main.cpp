@@ -84,18 +84,19 @@ void set_down(World& world)
     knight.on_ground = true;
 }
 
-void open_end_music(Game& game)
+// Opens a track and plays it, replacing the one that plays: `loops` -1 for
+// without end, 1 for once.
+void play_track(Game& game, const std::string& path, int loops)
 {
     Mix_Music* track = nullptr;
     {
         QuietDecoders quiet;
-        track = Mix_LoadMUS(game.end_music.c_str());
+        track = Mix_LoadMUS(path.c_str());
     }
     if (!track)
-        throw GameError(game.end_music + ": " + Mix_GetError());
+        throw GameError(path + ": " + Mix_GetError());
     game.tracks.push_back(track);
-    // Loading a new track replaces the one that plays; this one plays once.
-    Mix_PlayMusic(track, 1);
+    Mix_PlayMusic(track, loops);
 }
 
 } // namespace
@@ -277,15 +278,7 @@ void start_game(Game& game)
 
     game.loop_music = resource_path("soundtrack/music_backround.mp3");
     game.end_music = resource_path("soundtrack/music_end.mp3");
-    Mix_Music* loop = nullptr;
-    {
-        QuietDecoders quiet;
-        loop = Mix_LoadMUS(game.loop_music.c_str());
-    }
-    if (!loop)
-        throw GameError(game.loop_music + ": " + Mix_GetError());
-    game.tracks.push_back(loop);
-    Mix_PlayMusic(loop, -1);
+    play_track(game, game.loop_music, -1);
 
     game.font_big = open_font(72);
     game.font_small = open_font(36);
@@ -331,7 +324,7 @@ void run_frame(Game& game, const std::vector<SDL_Event>& events)
         update_world(*game.world, *game.camera);
         if (reached_princess(*game.world)) {
             game.state = ScreenState::end;
-            open_end_music(game);
+            play_track(game, game.end_music, 1);
         }
     }
 
