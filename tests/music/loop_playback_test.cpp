@@ -66,11 +66,15 @@ TEST(LoopPlaybackTest, RepeatsSampleExactAcrossTheSeam) {
     Mix_FreeMusic(music);
     Mix_CloseAudio();
 
+    // Until the music starts the driver writes silence as fast as the disk
+    // takes it, so read only the stretch around the music, not the file.
+    ASSERT_GE(size_of(out), want) << "the disk driver stopped early";
+    const std::uintmax_t skipped = before > 8192 * 4 ? (before - 8192 * 4) / 4 * 4 : 0;
     std::ifstream in(out, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_GE(bytes.size(), want) << "the disk driver stopped early";
-    std::vector<std::int16_t> played(bytes.size() / 2);
-    std::memcpy(played.data(), bytes.data(), played.size() * 2);
+    in.seekg(static_cast<std::streamoff>(skipped));
+    std::vector<std::int16_t> played((want - skipped) / 2);
+    in.read(reinterpret_cast<char*>(played.data()), static_cast<std::streamsize>(played.size() * 2));
+    ASSERT_TRUE(in) << "cannot read the driver's output";
 
     // The music begins at some mixing buffer after the call; find it by its first frames.
     auto matches_at = [&](std::size_t at, std::size_t n) {
@@ -80,8 +84,8 @@ TEST(LoopPlaybackTest, RepeatsSampleExactAcrossTheSeam) {
                 return false;
         return true;
     };
-    std::size_t begin = before / 4 > 8192 ? before / 4 - 8192 : 0;
-    const std::size_t last = before / 4 + 16384;
+    std::size_t begin = 0;
+    const std::size_t last = (before - skipped) / 4 + 16384;
     while (begin < last && !matches_at(begin, 64)) ++begin;
     ASSERT_LT(begin, last) << "the music's first frames were not found in the output";
     // Every frame through the seam and a quarter of the second pass, exactly.
