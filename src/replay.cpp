@@ -289,16 +289,17 @@ int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err)
 {
     bool realtime = false;
     std::string script_path;
-    for (int i = 1; i < argc; ++i) {
+    bool usage_ok = true;
+    for (int i = 1; i < argc && usage_ok; ++i) {
         std::string arg = argv[i];
-        if (arg == "--realtime" && script_path.empty())
+        if (arg == "--realtime" && !realtime && script_path.empty())
             realtime = true;
-        else if (script_path.empty() && (arg == "-" || arg.rfind("-", 0) != 0))
+        else if (script_path.empty() && !arg.empty() && (arg == "-" || arg[0] != '-'))
             script_path = arg;
         else
-            script_path.clear(), i = argc;
+            usage_ok = false;
     }
-    if (script_path.empty()) {
+    if (!usage_ok || script_path.empty()) {
         err << "usage: orvellin-replay [--realtime] SCRIPT\n";
         return 2;
     }

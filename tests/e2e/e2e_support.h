@@ -39,7 +39,6 @@ struct Replay {
     {
         lay_out_data(dir, level, copy_data);
         dir.write("script.txt", script);
-        (void)0;
     }
     void play(std::vector<std::pair<std::string, std::string>> env = {})
     {
