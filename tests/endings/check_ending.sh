@@ -28,22 +28,16 @@ last=$(printf '%s\n' "$trace" | tail -n 1)
 frames=$(printf '%s\n' "$trace" | grep -c '"frame"')
 
 fail=0
-if ! grep -qF '"state": "end"' <<<"$last"; then
-    echo "FAIL: the last frame is not the end screen" >&2
-    fail=1
-fi
-if ! grep -qF '"text": "THE END"' <<<"$last"; then
-    echo "FAIL: the last frame does not show THE END" >&2
-    fail=1
-fi
-if ! grep -qF "\"text\": \"$message\"" <<<"$last"; then
-    echo "FAIL: the end screen does not say: $message" >&2
-    fail=1
-fi
-if ! grep -qF "\"delivered\": $delivered," <<<"$last"; then
-    echo "FAIL: delivered is not $delivered" >&2
-    fail=1
-fi
+expect() {
+    if ! grep -qF "$1" <<<"$last"; then
+        echo "FAIL: $2" >&2
+        fail=1
+    fi
+}
+expect '"state": "end"' "the last frame is not the end screen"
+expect '"text": "THE END"' "the last frame does not show THE END"
+expect "\"text\": \"$message\"" "the end screen does not say: $message"
+expect "\"delivered\": $delivered," "delivered is not $delivered"
 if [ $fail -ne 0 ]; then
     echo "last frame ($frames frames):" >&2
     sed -e 's/"player": \({[^}]*}\).*"delivered"/"player": \1, ..., "delivered"/' <<<"$last" >&2
