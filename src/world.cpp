@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 HeldKeys keyboard_held_keys()
 {
@@ -162,12 +161,11 @@ std::pair<int, int> load_map_text(World& world, const std::string& text, const s
     for (long r = 0; r < row_count; ++r) {
         long column = -1;
         for (char c : rows[r]) {
-            if (starts_column(c))
-                ++column;
-            if (column >= MAX_TILES)
+            if (!starts_column(c))
+                continue;
+            if (++column >= MAX_TILES)
                 break;
-            if (starts_column(c))
-                place_tile(world, c, static_cast<int>(column * TILE), static_cast<int>(r * TILE));
+            place_tile(world, c, static_cast<int>(column * TILE), static_cast<int>(r * TILE));
         }
     }
     if (!world.player)
