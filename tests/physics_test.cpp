@@ -279,11 +279,14 @@ TEST(Blocks, FallFromRestByTwoStepsAFrame)
 
 TEST(Blocks, RestOnFloorsAndOnEachOtherAndLandFirstInListOrder)
 {
-    Sim sim("x\n"
-            "\n"
-            "\n"
-            "\n"
-            "11111111\n");
+    // A floor at y = 256 and nothing else near it.
+    const char* floor_level =
+        "x\n"
+        "\n"
+        "\n"
+        "\n"
+        "11111111\n";
+    Sim sim(floor_level);
     Gift& bottom = sim.place("cat", 192, 192);
     Gift& top = sim.place("star", 192, 128);
     Gift& falling = sim.place("tree", 320, 0);
@@ -296,15 +299,10 @@ TEST(Blocks, RestOnFloorsAndOnEachOtherAndLandFirstInListOrder)
     // Straddling a wall (top 256) and the block standing on it (top 192):
     // the wall comes first in the list, so the block sinks onto it and only
     // the next step lifts it onto the block.
-    Sim split("x\n"
-              "\n"
-              "\n"
-              "\n"
-              "11111111\n");
-    Gift& low = split.place("cat", 160, 192);
+    Sim split(floor_level);
+    split.place("cat", 160, 192);
     Gift& drop = split.place("horse", 200, 150);
     drop.vy = 60;
-    low.vy = 0;
     drop.update(split.world);
     EXPECT_EQ(drop.rect.bottom(), 256) << "set on the wall, the first overlap in the list";
     drop.update(split.world);
