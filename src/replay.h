@@ -30,5 +30,5 @@ std::string trace_line(const Game& game, long frame);
 // Shortest decimal form that reads back as the same double.
 std::string format_double(double value);
 
-// orvellin-replay [--realtime] SCRIPT; returns the exit status.
+// orvellin-replay [--realtime] [--last] SCRIPT; returns the exit status.
 int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err);
