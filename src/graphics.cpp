@@ -216,6 +216,21 @@ void clear_screen(Screen& screen)
 {
     SDL_FillRect(screen.surface, nullptr, SDL_MapRGB(screen.surface->format, 0, 0, 0));
     screen.texts.clear();
+    screen.page.clear();
+}
+
+bool keep_page(Screen& screen, const std::string& page)
+{
+    if (screen.page.empty() || screen.page != page)
+        return false;
+    screen.texts = screen.page_texts;
+    return true;
+}
+
+void end_page(Screen& screen, const std::string& page)
+{
+    screen.page = page;
+    screen.page_texts = screen.texts;
 }
 
 int font_point_size(int nominal)
@@ -241,15 +256,25 @@ void render_line(Screen& screen, TTF_Font* font, const std::string& text, int x,
         screen.texts.push_back({text, x, y, 0, 0});
         return;
     }
-    SDL_Surface* line = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!line)
-        throw GameError("cannot render \"" + text + "\": " + TTF_GetError());
+    // The game shows a few dozen different lines at most; a screen that
+    // somehow met many more starts its store afresh.
+    constexpr size_t MOST_KEPT_LINES = 128;
+    auto key = std::make_pair(font, text);
+    auto kept = screen.rendered.find(key);
+    if (kept == screen.rendered.end()) {
+        SurfacePtr rendered(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
+        if (!rendered)
+            throw GameError("cannot render \"" + text + "\": " + TTF_GetError());
+        if (screen.rendered.size() >= MOST_KEPT_LINES)
+            screen.rendered.clear();
+        kept = screen.rendered.emplace(std::move(key), std::move(rendered)).first;
+    }
+    SDL_Surface* line = kept->second.get();
     if (centered)
         x = screen.surface->w / 2 - line->w / 2;
     SDL_Rect dst{x, y, line->w, line->h};
     SDL_BlitSurface(line, nullptr, screen.surface, &dst);
     screen.texts.push_back({text, x, y, line->w, line->h});
-    SDL_FreeSurface(line);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,11 +42,26 @@ struct DrawnText {
     int h = 0;
 };
 
+struct SurfaceFree {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
 // The window's drawing surface, with the texts drawn on it since the last
 // clear_screen().
 struct Screen {
+    explicit Screen(SDL_Surface* surface_ = nullptr) : surface(surface_) {}
+
     SDL_Surface* surface = nullptr;
     std::vector<DrawnText> texts;
+    // Lines already rendered, by font and text: the HUD shows the same few
+    // lines for many frames, and rendering one costs more than drawing it.
+    std::map<std::pair<TTF_Font*, std::string>, SurfacePtr> rendered;
+    // A screen that stays the same from frame to frame (the title, the end)
+    // is drawn once: `page` names what the surface shows, `page_texts` are
+    // its lines. clear_screen() forgets it.
+    std::string page;
+    std::vector<DrawnText> page_texts;
 };
 
 // While one lives, the decoders' own notes on standard error (libpng's and
@@ -78,6 +94,10 @@ const std::vector<Image>& frames_of(const std::string& name, const std::string& 
 
 void draw_image(Screen& screen, const Image& image, int x, int y, bool flip);
 void clear_screen(Screen& screen);
+// True, with the page's texts listed again, when the surface already shows
+// `page` as drawn and ended with end_page().
+bool keep_page(Screen& screen, const std::string& page);
+void end_page(Screen& screen, const std::string& page);
 
 // Nominal font sizes of the game (72, 48, 36) are scaled so that every line
 // the game shows fits the window in the shipped face.

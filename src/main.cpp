@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <cstdlib>
+#include <thread>
 #include <iostream>
 
 const std::vector<std::string> GIFT_KINDS = {"flower", "bunny", "crown", "cat",    "horse",
@@ -172,9 +173,12 @@ void draw_world(World& world, const Camera& camera, Screen& screen)
 
 void draw_start(Screen& screen, TTF_Font* font_big, TTF_Font* font_small)
 {
+    if (keep_page(screen, "start"))
+        return;
     clear_screen(screen);
     draw_text_centered(screen, font_big, "Orvellin", HEIGHT / 2 - 80);
     draw_text_centered(screen, font_small, "[press any key to start]", HEIGHT / 2 + 10);
+    end_page(screen, "start");
 }
 
 const char* end_message(const std::set<std::string>& delivered)
@@ -191,26 +195,35 @@ const char* end_message(const std::set<std::string>& delivered)
 
 void draw_end(Screen& screen, TTF_Font* font_big, TTF_Font* font_small, const World& world)
 {
+    const std::string page = std::string("end: ") + end_message(world.delivered_gifts);
+    if (keep_page(screen, page))
+        return;
     clear_screen(screen);
     draw_text_centered(screen, font_big, "THE END", HEIGHT / 2 - 60);
     draw_text_centered(screen, font_small, end_message(world.delivered_gifts), HEIGHT / 2 + 10);
+    end_page(screen, page);
 }
 
 void wait_for_next_frame(FrameClock& clock)
 {
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const Uint64 frame_length = frequency / FPS;
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (clock.frame_start != 0 && now - clock.frame_start < frame_length) {
-        // Sleep, not spin: the title screen should cost next to nothing.
-        Uint64 remaining_ms = (frame_length - (now - clock.frame_start)) * 1000 / frequency;
-        if (remaining_ms > 0)
-            SDL_Delay(static_cast<Uint32>(remaining_ms));
-        while (SDL_GetPerformanceCounter() - clock.frame_start < frame_length)
-            SDL_Delay(0);
-        now = SDL_GetPerformanceCounter();
+    using namespace std::chrono;
+    const auto due = [&clock](long n) {
+        return clock.start + duration_cast<steady_clock::duration>(nanoseconds(n * 1'000'000'000LL / FPS));
+    };
+    const auto now = steady_clock::now();
+    if (clock.start == steady_clock::time_point{}) {
+        clock.start = now;
+    } else if (now > due(clock.frames + 1) + (due(1) - due(0))) {
+        // So late that the frames it missed are let go: the next one starts
+        // now, and the count with it.
+        clock.start = now;
+        clock.frames = 0;
+        return;
     }
-    clock.frame_start = now;
+    ++clock.frames;
+    // A sleep, not a spin: the kernel wakes us within a fraction of a
+    // millisecond, and the title screen costs next to nothing.
+    std::this_thread::sleep_until(due(clock.frames));
 }
 
 Game::~Game()
@@ -237,6 +250,28 @@ Game::~Game()
     }
 }
 
+namespace {
+
+// Opens the window with `icon` and takes its drawing surface; on failure the
+// window is left in game.window for the caller to close.
+void open_window(Game& game, SDL_Surface* icon)
+{
+    // SDL sets an icon only on an existing window: made hidden, it is shown
+    // with its icon already in place.
+    game.window = SDL_CreateWindow("Orvellin", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH, HEIGHT,
+                                   SDL_WINDOW_HIDDEN);
+    if (!game.window)
+        throw GameError(std::string("cannot open the window: ") + SDL_GetError());
+    SDL_SetWindowIcon(game.window, icon);
+    SDL_SetWindowTitle(game.window, "Orvellin");
+    SDL_ShowWindow(game.window);
+    game.screen.surface = SDL_GetWindowSurface(game.window);
+    if (!game.screen.surface)
+        throw GameError(std::string("cannot draw on the window: ") + SDL_GetError());
+}
+
+} // namespace
+
 void start_game(Game& game)
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
@@ -251,28 +286,40 @@ void start_game(Game& game)
     game.mixer_open = true;
 
     const std::string icon_path = resource_path("sprites/game_corner_image.png");
-    SDL_Surface* icon = nullptr;
+    SurfacePtr icon;
     {
         QuietDecoders quiet;
-        icon = IMG_Load(icon_path.c_str());
+        icon.reset(IMG_Load(icon_path.c_str()));
     }
     if (!icon)
         throw GameError(icon_path + ": " + IMG_GetError());
-    // SDL sets an icon only on an existing window: made hidden, it is shown
-    // with its icon already in place.
-    game.window = SDL_CreateWindow("Orvellin", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH, HEIGHT,
-                                   SDL_WINDOW_HIDDEN);
-    if (!game.window) {
-        SDL_FreeSurface(icon);
-        throw GameError(std::string("cannot open the window: ") + SDL_GetError());
+    // Where the video driver has a window framebuffer of its own (X11's is a
+    // shared-memory image), SDL still draws the window through OpenGL by
+    // default; on a machine without a GPU that is a software rasteriser at
+    // several times the CPU, with threads of its own and a slow start. So the
+    // driver's own is asked for, there only: Wayland has none, and the hint
+    // would leave SDL with no surface to give. A player's own
+    // SDL_FRAMEBUFFER_ACCELERATION still wins over ours.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool own_framebuffer = driver && std::string(driver) == "x11" &&
+                                 SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    try {
+        open_window(game, icon.get());
+    } catch (const GameError&) {
+        if (!own_framebuffer)
+            throw;
+        // Should the driver have no framebuffer after all, start the video
+        // layer again with SDL's own choice, and say nothing.
+        if (game.window)
+            SDL_DestroyWindow(game.window);
+        game.window = nullptr;
+        game.screen.surface = nullptr;
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw GameError(std::string("cannot start SDL: ") + SDL_GetError());
+        open_window(game, icon.get());
     }
-    SDL_SetWindowIcon(game.window, icon);
-    SDL_FreeSurface(icon);
-    SDL_SetWindowTitle(game.window, "Orvellin");
-    SDL_ShowWindow(game.window);
-    game.screen.surface = SDL_GetWindowSurface(game.window);
-    if (!game.screen.surface)
-        throw GameError(std::string("cannot draw on the window: ") + SDL_GetError());
     game.clock = FrameClock{};
 
     init_graphics(game.window);

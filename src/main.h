@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -27,10 +28,14 @@ extern const std::map<std::string, std::string> PRINCESS_MESSAGES;
 // The HUD font: set once at start-up, read by every game frame.
 extern TTF_Font* ui_font;
 
-// Measures a frame's start so that the loop can sleep out the rest of it.
+// Frame deadlines, 1/60 s apart, counted from a start so that rounding does
+// not add up: the n-th frame after `start` is due at start + n / 60 s.
 struct FrameClock {
-    Uint64 frame_start = 0;
+    std::chrono::steady_clock::time_point start{};
+    long frames = 0;
 };
+// Sleeps until the next frame is due. A frame that ran more than a frame late
+// starts the count again from now: the game slows down, it never catches up.
 void wait_for_next_frame(FrameClock& clock);
 
 // What the main routine owns for the whole run. Its destructor shuts the

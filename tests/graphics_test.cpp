@@ -96,7 +96,7 @@ TEST(Text, EveryLineOfTheGameFitsTheWindow)
     TTF_Font* small = open_font(36);
     TTF_Font* hud = open_font(48);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888);
-    Screen screen{surface, {}};
+    Screen screen{surface};
 
     draw_text_centered(screen, big, "Orvellin", 240);
     draw_text_centered(screen, small, "[press any key to start]", 330);

@@ -197,7 +197,7 @@ TEST(Hud, ShowsTheCarriedGiftAndTheLatestAnswer)
 {
     ui_font = open_font(48);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888);
-    Screen screen{surface, {}};
+    Screen screen{surface};
     Sim sim("\n\n\n.xa\n11111\n");
     auto texts = [&] {
         draw_world(sim.world, *sim.camera, screen);

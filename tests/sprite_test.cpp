@@ -119,7 +119,7 @@ TEST(Sprite, ChangeKeepsTheTickCounter)
 namespace {
 
 struct Canvas {
-    Canvas() : surface(SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888)), screen{surface, {}}
+    Canvas() : surface(SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888)), screen{surface}
     {
         clear_screen(screen);
     }

@@ -176,7 +176,7 @@ TEST(GroundGifts, AnimateOnceADrawnFrameFromTheFirstFrameOn)
     World world;
     load_map_text(world, "ah\nx", "level.txt");
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888);
-    Screen screen{surface, {}};
+    Screen screen{surface};
     Camera camera(128, 128);
     std::vector<int> flower_frames;
     for (int frame = 1; frame <= 61; ++frame) {
