@@ -1,6 +1,7 @@
 #!/bin/bash
 # Replays every case of cases.txt and compares the SHA-256 of its whole trace
-# (standard output and exit status) with traces.sha256. Any change to the
+# (standard output, exit status and the pictures of its `shot` lines) with
+# traces.sha256. Any change to the
 # simulation or the trace shows up here as a changed hash.
 #
 # usage: golden.sh REPLAY DATA_DIR            compare
@@ -27,10 +28,12 @@ lay_out() {
     echo "$dir"
 }
 
+# The trace, the exit status and the pictures its `shot` lines saved.
 trace_of() {
     local dir
     dir=$(lay_out "$1" "$2")
     (cd "$dir" && "$replay" "$tests/$3" 2>/dev/null; echo "exit $?")
+    (cd "$dir" && for shot in $(ls -- *.png 2>/dev/null | sort); do echo "shot $shot $(sha256sum <"$shot")"; done)
 }
 
 fail=0
