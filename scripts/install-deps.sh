@@ -14,6 +14,12 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(libgtest-dev lame makeself desktop-file-utils)
 fi
 
+if [ "${1:-}" = "--bench" ]; then
+  # The benchmarks under bench/: callgrind counts instructions; Xvfb, xdotool
+  # and a C compiler run and time the real game in an X display.
+  packages+=(valgrind python3 xvfb xdotool gcc libc6-dev)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
