@@ -71,7 +71,7 @@ const std::vector<Group>& groups() {
         {960, 640, {"game_window"}},
         {96, 128, {"knight_idle_1", "knight_walk_1", "knight_walk_2", "knight_jump_1", "princess_idle_1",
                    "princess_idle_2", "princess_idle_3", "princess_idle_4", "princess_idle_5"}},
-        {64, 64, {"game_corner_image", "moon_idle",
+        {64, 64, {"game_corner_image",
                   "flower_idle_1", "flower_idle_2", "flower_boxed", "bunny_idle_1", "bunny_idle_2", "bunny_boxed",
                   "cat_idle_1", "cat_idle_2", "cat_boxed", "crown_idle_1", "crown_idle_2", "crown_idle_3",
                   "crown_idle_4", "crown_boxed", "tree_idle_1", "tree_idle_2", "tree_boxed", "horse_idle_1",
@@ -83,6 +83,8 @@ const std::vector<Group>& groups() {
                   // shipped, never opened by the game
                   "flower_idle", "flower_potted", "tower_1", "tower_2", "tower_top"}},
         {480, 320, {"game_thumpnail"}},
+        // the sky behind the level's moon tile, drawn larger than its tile
+        {320, 192, {"moon_idle"}},
     };
     return table;
 }
