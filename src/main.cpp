@@ -282,7 +282,7 @@ void start_game(Game& game)
         throw GameError(std::string("cannot start the text layer: ") + TTF_GetError());
 
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 2048) != 0)
-        throw GameError(std::string("cannot open the audio mixer: ") + Mix_GetError());
+        throw GameError(std::string("cannot open the audio mixer: ") + Mix_GetError() + "; no sound device? SDL_AUDIODRIVER=dummy plays without sound");
     game.mixer_open = true;
 
     const std::string icon_path = resource_path("sprites/game_corner_image.png");

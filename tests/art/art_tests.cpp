@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -70,7 +71,7 @@ const std::vector<Group>& groups() {
         {960, 640, {"game_window"}},
         {96, 128, {"knight_idle_1", "knight_walk_1", "knight_walk_2", "knight_jump_1", "princess_idle_1",
                    "princess_idle_2", "princess_idle_3", "princess_idle_4", "princess_idle_5"}},
-        {64, 64, {"game_corner_image", "moon_idle",
+        {64, 64, {"game_corner_image",
                   "flower_idle_1", "flower_idle_2", "flower_boxed", "bunny_idle_1", "bunny_idle_2", "bunny_boxed",
                   "cat_idle_1", "cat_idle_2", "cat_boxed", "crown_idle_1", "crown_idle_2", "crown_idle_3",
                   "crown_idle_4", "crown_boxed", "tree_idle_1", "tree_idle_2", "tree_boxed", "horse_idle_1",
@@ -82,6 +83,8 @@ const std::vector<Group>& groups() {
                   // shipped, never opened by the game
                   "flower_idle", "flower_potted", "tower_1", "tower_2", "tower_top"}},
         {480, 320, {"game_thumpnail"}},
+        // the sky behind the level's moon tile, drawn larger than its tile
+        {320, 192, {"moon_idle"}},
     };
     return table;
 }
@@ -224,6 +227,53 @@ TEST(Frame, ViewIsClearBandIsSolidPanelsAreDarkAndPlain) {
         const auto* p = f.at(panel.x0, 538);
         const double luma = 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
         EXPECT_LT(luma, 40.0) << "too light for white text";
+    }
+}
+
+// The knight's body is his whole 96 x 128 rectangle: he stands on a ledge, pushes a block
+// and takes a gift wherever that rectangle touches them. His drawing must fill it sideways,
+// or he seems to stand on air and to push from a gap. Where he stands on both feet or
+// steps, the lowest 16 px reach near both edges (a stance, a hem, a shield's foot);
+// in every image something (shield, cloak) comes close to each side.
+TEST(Knight, DrawingFillsTheBodyWhereItTouchesThings) {
+    struct Case {
+        const char* name;
+        bool stands;  // the image is shown while he is on the ground
+    };
+    const Case cases[] = {
+        {"knight_idle_1", true},
+        {"knight_walk_1", true},
+        {"knight_walk_2", true},
+        {"knight_jump_1", false},
+    };
+    constexpr int FOOT_ROWS = 16, FOOT_GAP = 12, SIDE_GAP = 4;
+    // Empty columns between the drawing and the left and right edges, in rows [y0, y1).
+    struct Gaps {
+        int left, right;
+    };
+    auto gaps = [](const Rgba& img, int y0, int y1) {
+        Gaps g{img.w, img.w};
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < img.w; ++x)
+                if (img.at(x, y)[3] != 0) {
+                    g.left = std::min(g.left, x);
+                    g.right = std::min(g.right, img.w - 1 - x);
+                }
+        return g;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rgba img = load(SPRITES / (std::string(c.name) + ".png"));
+        ASSERT_EQ(img.w, 96);
+        ASSERT_EQ(img.h, 128);
+        const Gaps whole = gaps(img, 0, img.h);
+        EXPECT_LE(whole.left, SIDE_GAP) << "nothing reaches the back of the body";
+        EXPECT_LE(whole.right, SIDE_GAP) << "nothing reaches the front of the body";
+        if (c.stands) {
+            const Gaps feet = gaps(img, img.h - FOOT_ROWS, img.h);
+            EXPECT_LE(feet.left, FOOT_GAP) << "he stands on air behind him";
+            EXPECT_LE(feet.right, FOOT_GAP) << "he stands on air in front of him";
+        }
     }
 }
 

@@ -89,6 +89,7 @@ TEST(Game, AnAudioMixerThatCannotOpenEndsStartUp)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
     EXPECT_NE(r.err.find("audio mixer"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("SDL_AUDIODRIVER=dummy"), std::string::npos) << "the way to play silently: " << r.err;
 }
 
 TEST(Game, StartedWhereThereIsNoDataItFindsNone)
