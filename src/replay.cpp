@@ -281,6 +281,9 @@ SDL_Event quit_request()
 std::vector<SDL_Event> deliver(const Directive* first, const Directive* last)
 {
     std::vector<SDL_Event> taken;
+    long count = std::count_if(first, last, [](const Directive& d) {
+        return d.kind == Directive::press || d.kind == Directive::quit;
+    });
     for (; first != last; ++first) {
         if (first->kind != Directive::press && first->kind != Directive::quit)
             continue;
@@ -288,6 +291,8 @@ std::vector<SDL_Event> deliver(const Directive* first, const Directive* last)
         if (SDL_PushEvent(&event) == 1)
             continue;
         std::vector<SDL_Event> held = poll_events();
+        if (taken.empty())
+            taken.reserve(held.size() + static_cast<size_t>(count));
         taken.insert(taken.end(), held.begin(), held.end());
         if (SDL_PushEvent(&event) != 1)
             throw GameError(std::string("cannot queue a scripted event: ") + SDL_GetError());
