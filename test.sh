@@ -22,4 +22,13 @@ for variant in plain sanitize; do
   echo "=== $variant tests"
   (cd "$dir" && ctest --output-on-failure -j"$jobs") || status=1
 done
+
+# Hostile input, kept hostile: the fuzz targets for a short while each, when
+# clang is there to build them, and a short soak of the sanitizer build.
+if command -v clang++ >/dev/null; then
+  echo "=== fuzzing"
+  "$here/scripts/fuzz.sh" "${ORVELLIN_FUZZ_SECONDS:-45}" || status=1
+fi
+echo "=== soak"
+"$here/scripts/soak.sh" "${ORVELLIN_SOAK_FRAMES:-100000}" || status=1
 exit $status

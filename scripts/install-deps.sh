@@ -10,8 +10,9 @@ packages=(
 if [ "${1:-}" = "--tests" ]; then
   # lame re-makes the music to prove the committed tracks; makeself builds
   # the self-unpacking package the tests unpack and run; desktop-file-utils
-  # checks the installed desktop entry.
-  packages+=(libgtest-dev lame makeself desktop-file-utils)
+  # checks the installed desktop entry; clang and its runtime (which holds
+  # libFuzzer) build the fuzz targets.
+  packages+=(libgtest-dev lame makeself desktop-file-utils clang libclang-rt-14-dev)
 fi
 
 if [ "${1:-}" = "--bench" ]; then

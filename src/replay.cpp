@@ -4,22 +4,27 @@
 
 #include <SDL_image.h>
 
+#include "text.h"
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
-#include <iterator>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-const std::map<std::string, SDL_Keycode> NAMED_KEYS = {
+const std::map<std::string, SDL_Keycode, std::less<>> NAMED_KEYS = {
     {"space", SDLK_SPACE}, {"return", SDLK_RETURN}, {"escape", SDLK_ESCAPE}, {"left", SDLK_LEFT},
     {"right", SDLK_RIGHT}, {"up", SDLK_UP},         {"down", SDLK_DOWN},
 };
 
-bool parse_key(const std::string& word, SDL_Keycode& key)
+bool parse_key(std::string_view word, SDL_Keycode& key)
 {
     if (word.size() == 1 && ((word[0] >= 'a' && word[0] <= 'z') || (word[0] >= '0' && word[0] <= '9'))) {
         // Letters and digits have their ASCII code as key code.
@@ -33,39 +38,66 @@ bool parse_key(const std::string& word, SDL_Keycode& key)
     return true;
 }
 
-bool parse_count(const std::string& word, long& count)
+bool parse_count(std::string_view word, uint32_t& count)
 {
     // A billion frames is some six months of play: enough for any script.
-    constexpr long MOST_FRAMES = 1000000000;
+    constexpr uint32_t MOST_FRAMES = 1000000000;
     if (word.empty() || word.size() > 10)
         return false;
-    for (char c : word)
+    uint64_t value = 0;
+    for (char c : word) {
         if (c < '0' || c > '9')
             return false;
-    count = std::stol(word);
-    return count >= 1 && count <= MOST_FRAMES;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    count = static_cast<uint32_t>(std::min<uint64_t>(value, MOST_FRAMES + 1ULL));
+    return value >= 1 && value <= MOST_FRAMES;
 }
 
-std::string strip(const std::string& text)
+// Blanks inside a line; the line ends were taken off by the line reader.
+constexpr std::string_view BLANKS = " \t\r\v\f";
+
+std::string_view strip(std::string_view text)
 {
-    const char* blanks = " \t\r\v\f";
-    size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
+    size_t first = text.find_first_not_of(BLANKS);
+    if (first == std::string_view::npos)
         return {};
-    size_t last = text.find_last_not_of(blanks);
+    size_t last = text.find_last_not_of(BLANKS);
     return text.substr(first, last - first + 1);
 }
 
-// Parses one non-blank line; false when it is no directive.
-bool parse_directive(const std::string& line, bool seen_frames, Directive& d)
+// Takes the next blank-separated word off the front of `rest`; one word at a
+// time, so that a line of millions of words costs nothing to turn down.
+bool next_word(std::string_view& rest, std::string_view& word)
 {
-    std::istringstream words(line);
-    std::string verb;
-    words >> verb;
-    std::vector<std::string> args{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+    size_t first = rest.find_first_not_of(BLANKS);
+    if (first == std::string_view::npos) {
+        rest = {};
+        return false;
+    }
+    size_t last = rest.find_first_of(BLANKS, first);
+    word = rest.substr(first, last == std::string_view::npos ? std::string_view::npos : last - first);
+    rest = last == std::string_view::npos ? std::string_view() : rest.substr(last);
+    return true;
+}
+
+// Exactly one word left in `rest`.
+bool only_word(std::string_view rest, std::string_view& word)
+{
+    std::string_view extra;
+    return next_word(rest, word) && !next_word(rest, extra);
+}
+
+// Parses one non-blank line; false when it is no directive.
+bool parse_directive(std::string_view line, bool seen_frames, Directive& d, Script& script)
+{
+    std::string_view rest = line;
+    std::string_view verb;
+    std::string_view arg;
+    next_word(rest, verb);
     if (verb == "hold") {
         d.kind = Directive::hold;
-        for (const std::string& key : args) {
+        for (std::string_view key; next_word(rest, key);) {
             bool* slot = key == "a" ? &d.keys.a : key == "d" ? &d.keys.d : key == "w" ? &d.keys.w : nullptr;
             if (!slot || *slot)
                 return false;
@@ -75,23 +107,61 @@ bool parse_directive(const std::string& line, bool seen_frames, Directive& d)
     }
     if (verb == "press") {
         d.kind = Directive::press;
-        return args.size() == 1 && parse_key(args[0], d.key);
+        SDL_Keycode key = 0;
+        if (!only_word(rest, arg) || !parse_key(arg, key))
+            return false;
+        d.value = static_cast<uint32_t>(key);
+        return true;
     }
     if (verb == "quit") {
         d.kind = Directive::quit;
-        return args.empty();
+        return !next_word(rest, arg);
     }
     if (verb == "frames") {
         d.kind = Directive::frames;
-        return args.size() == 1 && parse_count(args[0], d.count);
+        return only_word(rest, arg) && parse_count(arg, d.value);
     }
     if (verb == "shot") {
         d.kind = Directive::shot;
-        // The rest of the line is the file name, blanks and all.
-        d.file = strip(line.substr(4));
-        return seen_frames && !d.file.empty() && line.size() > 4 && (line[4] == ' ' || line[4] == '\t');
+        // The rest of the line is the file name, blanks and all; a NUL would
+        // cut it short on its way to the file system.
+        std::string_view file = strip(line.substr(4));
+        if (!seen_frames || file.empty() || (line[4] != ' ' && line[4] != '\t'))
+            return false;
+        if (file.find('\0') != std::string_view::npos || script.files.size() >= UINT32_MAX)
+            return false;
+        d.value = static_cast<uint32_t>(script.files.size());
+        script.files.emplace_back(file);
+        return true;
     }
     return false;
+}
+
+// A bad line as an error message shows it: short, and without bytes that
+// would move a terminal's cursor or hide the rest of the message.
+std::string excerpt(std::string_view line)
+{
+    constexpr size_t MOST = 80;
+    size_t keep = line.size();
+    if (keep > MOST) {
+        keep = MOST;
+        // Not inside a UTF-8 character.
+        while (keep > 0 && (static_cast<unsigned char>(line[keep]) & 0xC0) == 0x80)
+            --keep;
+    }
+    std::string out;
+    for (unsigned char c : line.substr(0, keep)) {
+        if (c < 0x20 || c == 0x7F || c == '\\') {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (keep < line.size())
+        out += "...";
+    return out;
 }
 
 void append_escaped(std::string& out, const std::string& text)
@@ -204,6 +274,164 @@ SDL_Event quit_request()
     return event;
 }
 
+// The events queued since the last frames directive, through the platform's
+// queue like a person's keys. The queue holds some 65,000 events; when it is
+// full, what it holds is taken out and kept, and the rest follows, so that a
+// frame gets every one of its events, in order, however many there are.
+std::vector<SDL_Event> deliver(const Directive* first, const Directive* last)
+{
+    std::vector<SDL_Event> taken;
+    long count = std::count_if(first, last, [](const Directive& d) {
+        return d.kind == Directive::press || d.kind == Directive::quit;
+    });
+    for (; first != last; ++first) {
+        if (first->kind != Directive::press && first->kind != Directive::quit)
+            continue;
+        SDL_Event event = first->kind == Directive::press ? key_press(key_of(*first)) : quit_request();
+        if (SDL_PushEvent(&event) == 1)
+            continue;
+        std::vector<SDL_Event> held = poll_events();
+        if (taken.empty())
+            taken.reserve(held.size() + static_cast<size_t>(count));
+        taken.insert(taken.end(), held.begin(), held.end());
+        if (SDL_PushEvent(&event) != 1)
+            throw GameError(std::string("cannot queue a scripted event: ") + SDL_GetError());
+    }
+    std::vector<SDL_Event> rest = poll_events();
+    if (taken.empty())
+        return rest;
+    taken.insert(taken.end(), rest.begin(), rest.end());
+    return taken;
+}
+
+// An SDL stream that appends to a string: IMG_SavePNG reports success even
+// when its writes to a file fail (a full disk), so the picture is encoded in
+// memory and written where every write is checked.
+struct PngBytes {
+    std::string bytes;
+    bool failed = false;
+};
+
+std::string encode_png(SDL_Surface* surface)
+{
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw)
+        throw GameError(std::string("cannot encode a picture: ") + SDL_GetError());
+    PngBytes png;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &png;
+    rw->size = [](SDL_RWops* ctx) -> Sint64 { return static_cast<PngBytes*>(ctx->hidden.unknown.data1)->bytes.size(); };
+    rw->seek = [](SDL_RWops* ctx, Sint64 offset, int whence) -> Sint64 {
+        // Telling where it stands is all an encoder may ask of a stream
+        // that only grows.
+        Sint64 end = static_cast<PngBytes*>(ctx->hidden.unknown.data1)->bytes.size();
+        return offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END) ? end : -1;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* ctx, const void* data, size_t size, size_t count) -> size_t {
+        auto* out = static_cast<PngBytes*>(ctx->hidden.unknown.data1);
+        try {
+            out->bytes.append(static_cast<const char*>(data), size * count);
+            return count;
+        } catch (const std::exception&) {
+            out->failed = true;
+            return 0;
+        }
+    };
+    rw->close = [](SDL_RWops* ctx) -> int {
+        SDL_FreeRW(ctx);
+        return 0;
+    };
+    int status = IMG_SavePNG_RW(surface, rw, 1);
+    if (status != 0 || png.failed)
+        throw GameError(std::string("cannot encode a picture: ") + (png.failed ? "out of memory" : IMG_GetError()));
+    return std::move(png.bytes);
+}
+
+int write_all(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t put = write(fd, bytes.data(), bytes.size());
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<size_t>(put));
+    }
+    return 0;
+}
+
+int write_and_close(int fd, std::string_view bytes)
+{
+    int error = write_all(fd, bytes);
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
+// Writes a whole file; returns 0 or the errno of what failed. A new or
+// regular file is written beside its place and renamed into it, so that a
+// failed write leaves no partial picture and keeps any older one; anything
+// else (a device, a pipe, a link) can only be written where it is.
+int save_file(const std::string& path, std::string_view bytes)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        return fd < 0 ? errno : write_and_close(fd, bytes);
+    }
+    std::string part = path + ".XXXXXX";
+    int fd = mkstemp(part.data());
+    if (fd < 0)
+        return errno;
+    // mkstemp makes the file for its owner alone; a picture is for everyone
+    // the umask lets read it, like any file the program writes.
+    mode_t mask = umask(0);
+    umask(mask);
+    int error = fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
+    if (error == 0)
+        error = write_and_close(fd, bytes);
+    else
+        close(fd);
+    if (error == 0 && rename(part.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0)
+        unlink(part.c_str());
+    return error;
+}
+
+void save_shot(SDL_Surface* surface, const std::string& path)
+{
+    if (int error = save_file(path, encode_png(surface)))
+        throw GameError(path + ": " + std::strerror(error));
+}
+
+// Reads and checks the script; false after saying on `err` why it is refused.
+bool read_script(const std::string& path, Script& script, std::ostream& err)
+{
+    std::string text;
+    std::string failure;
+    if (path == "-") {
+        if (int error = read_all(STDIN_FILENO, text))
+            failure = std::strerror(error);
+    } else {
+        failure = read_text_file(path, text);
+    }
+    std::string name = path == "-" ? "standard input" : path;
+    if (!failure.empty()) {
+        err << "orvellin-replay: " << name << ": cannot read the script: " << failure << '\n';
+        return false;
+    }
+    try {
+        script = parse_script(text);
+    } catch (const ScriptError& e) {
+        err << "orvellin-replay: " << name << ": bad " << e.what() << '\n';
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string format_double(double value)
@@ -215,23 +443,29 @@ std::string format_double(double value)
     return std::string(buf, result.ptr);
 }
 
-std::vector<Directive> parse_script(const std::string& text)
+Script parse_script(std::string_view text)
 {
-    std::vector<Directive> script;
-    std::istringstream lines(text);
-    std::string line;
+    Script script;
+    LineReader lines(text);
     bool seen_frames = false;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        std::string body = strip(line.substr(0, line.find('#')));
+    long number = 0;
+    for (std::string_view line; lines.next(line);) {
+        ++number;
+        std::string_view body = strip(line.substr(0, line.find('#')));
         if (body.empty())
             continue;
         Directive d{};
-        if (!parse_directive(body, seen_frames, d))
-            throw ScriptError("line " + std::to_string(number) + ": " + strip(line));
+        if (!parse_directive(body, seen_frames, d, script))
+            throw ScriptError("line " + std::to_string(number) + ": " + excerpt(strip(line)));
         seen_frames = seen_frames || d.kind == Directive::frames;
-        script.push_back(d);
+        script.steps.push_back(d);
     }
     return script;
+}
+
+SDL_Keycode key_of(const Directive& d)
+{
+    return static_cast<SDL_Keycode>(d.value);
 }
 
 std::string trace_line(const Game& game, long frame)
@@ -307,24 +541,9 @@ int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err)
         return 2;
     }
 
-    std::string text;
-    if (script_path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        std::ifstream in(script_path, std::ios::binary);
-        if (!in) {
-            err << "orvellin-replay: " << script_path << ": cannot open the script\n";
-            return 2;
-        }
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::vector<Directive> script;
-    try {
-        script = parse_script(text);
-    } catch (const ScriptError& e) {
-        err << "orvellin-replay: " << script_path << ": bad " << e.what() << '\n';
+    Script script;
+    if (!read_script(script_path, script, err))
         return 2;
-    }
 
     // Headless unless the caller asks to watch or listen.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -335,7 +554,8 @@ int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err)
         start_game(game);
         HeldKeys held;
         game.world->held_keys = [&held] { return held; };
-        std::vector<SDL_Event> queued;
+        // Events queued since the last frames directive start here.
+        size_t queued = 0;
         long frame = 0;
         // With --last only the final frame is written: a long run is then
         // measured for the game's own cost, not the trace's.
@@ -344,22 +564,17 @@ int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err)
                 out << trace_line(game, frame) << '\n';
             out.flush();
         };
-        for (const Directive& d : script) {
+        for (size_t step = 0; step < script.steps.size(); ++step) {
+            const Directive& d = script.steps[step];
             switch (d.kind) {
             case Directive::hold: held = d.keys; break;
-            case Directive::press: queued.push_back(key_press(d.key)); break;
-            case Directive::quit: queued.push_back(quit_request()); break;
-            case Directive::shot:
-                if (IMG_SavePNG(game.screen.surface, d.file.c_str()) != 0)
-                    throw GameError(d.file + ": " + IMG_GetError());
-                break;
+            case Directive::press:
+            case Directive::quit: break;
+            case Directive::shot: save_shot(game.screen.surface, script.files[d.value]); break;
             case Directive::frames:
-                for (long i = 0; i < d.count; ++i) {
-                    // Through the platform's queue, like a person's keys.
-                    for (SDL_Event& event : queued)
-                        SDL_PushEvent(&event);
-                    queued.clear();
-                    run_frame(game, poll_events());
+                for (uint32_t i = 0; i < d.value; ++i) {
+                    const Directive* steps = script.steps.data();
+                    run_frame(game, i == 0 ? deliver(steps + queued, steps + step) : poll_events());
                     ++frame;
                     if (!last_only)
                         out << trace_line(game, frame) << '\n';
@@ -370,6 +585,7 @@ int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err)
                         return 0;
                     }
                 }
+                queued = step + 1;
                 break;
             }
         }

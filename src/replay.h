@@ -5,24 +5,35 @@
 
 #include "main.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
+// One directive in eight bytes: a long script of short lines must not take
+// many times its own size once read.
 struct Directive {
-    enum Kind { hold, press, quit, frames, shot } kind;
-    HeldKeys keys;          // hold
-    SDL_Keycode key = 0;    // press
-    long count = 0;         // frames
-    std::string file;       // shot
+    enum Kind : uint8_t { hold, press, quit, frames, shot } kind = hold;
+    HeldKeys keys;       // hold
+    uint32_t value = 0;  // press: the key code; frames: the count; shot: an index into Script::files
+};
+
+struct Script {
+    std::vector<Directive> steps;
+    std::vector<std::string> files;  // the file names of the shots
 };
 
 struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Reads and checks a whole script; throws ScriptError naming the line.
-std::vector<Directive> parse_script(const std::string& text);
+// Reads and checks a whole script; throws ScriptError naming the line. Lines
+// end and a byte-order mark is skipped as in the level file.
+Script parse_script(std::string_view text);
+
+// The key a press directive queues.
+SDL_Keycode key_of(const Directive& d);
 
 // One trace line (without the line end) for the frame just presented.
 std::string trace_line(const Game& game, long frame);

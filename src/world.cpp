@@ -2,11 +2,9 @@
 
 #include "entities.h"
 
+#include "text.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 HeldKeys keyboard_held_keys()
 {
@@ -333,22 +331,12 @@ std::string_view trimmed(std::string_view line)
     return line;
 }
 
-// Lines end at "\n", "\r\n" or a lone "\r"; a line end at the very end of
-// the text starts no further line.
 std::vector<std::string_view> split_lines(std::string_view text)
 {
     std::vector<std::string_view> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || text[i] == '\r') {
-            lines.push_back(text.substr(start, i - start));
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
+    LineReader reader(text);
+    for (std::string_view line; reader.next(line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -399,11 +387,8 @@ void place_tile(World& world, char c, int x, int y)
 
 std::pair<int, int> load_map_text(World& world, const std::string& text, const std::string& file_name)
 {
-    std::string_view body = text;
-    // An editor's byte-order mark is no tile.
-    if (body.substr(0, 3) == "\xEF\xBB\xBF")
-        body.remove_prefix(3);
-    std::vector<std::string_view> rows = split_lines(body);
+    // An editor's byte-order mark is no tile: the line reader skips it.
+    std::vector<std::string_view> rows = split_lines(text);
     if (rows.empty())
         throw GameError(file_name + ": the level file is empty");
     for (auto& row : rows)
@@ -428,11 +413,9 @@ std::pair<int, int> load_map_text(World& world, const std::string& text, const s
 
 std::pair<int, int> load_map(World& world, const std::string& file_name)
 {
-    std::ifstream in(file_name, std::ios::binary);
-    if (!in)
-        throw GameError(file_name + ": " + std::strerror(errno));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw GameError(file_name + ": " + std::strerror(errno));
+    std::string text;
+    std::string failure = read_text_file(file_name, text);
+    if (!failure.empty())
+        throw GameError(file_name + ": " + failure);
     return load_map_text(world, text, file_name);
 }

@@ -42,10 +42,16 @@ struct Replay {
     }
     void play(std::vector<std::pair<std::string, std::string>> env = {})
     {
-        result = run_program({ORVELLIN_REPLAY, "script.txt"}, {dir.path, env});
+        std::vector<std::string> argv{ORVELLIN_REPLAY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        RunOptions options{dir.path, env};
+        options.input = input;
+        result = run_program(argv, options);
         trace = parse_lines(result.out);
     }
     ScratchDir dir;
+    std::vector<std::string> args{"script.txt"};
+    std::string input = "/dev/null";
     RunResult result;
     std::vector<Json> trace;
 };

@@ -73,7 +73,7 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
     if (pid == 0) {
         int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int in = open("/dev/null", O_RDONLY);
+        int in = open(options.input.c_str(), O_RDONLY);
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
@@ -121,5 +121,6 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
     result.err += slurp(err_path);
     result.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
                          usage.ru_stime.tv_usec / 1e6;
+    result.max_rss_kb = usage.ru_maxrss;
     return result;
 }

@@ -13,6 +13,7 @@ struct RunResult {
     std::string err;
     double cpu_seconds = 0; // user + system time of the program
     double wall_seconds = 0;
+    long max_rss_kb = 0;    // the most resident memory it held
 };
 
 struct RunOptions {
@@ -20,6 +21,7 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> env;  // set (or, with an empty value, unset)
     double terminate_after = -1;                            // send SIGTERM after this many seconds
     double timeout = 120;                                   // then SIGKILL and report
+    std::string input = "/dev/null";                        // opened as standard input
 };
 
 RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 TEST(Replay, TheKeyThatLeavesTheTitlePicksUpTheGiftUnderTheKnight)
 {
@@ -170,5 +171,136 @@ TEST(Replay, ALevelWithoutAKnightIsRefused)
         EXPECT_EQ(r.result.out, "");
         EXPECT_EQ(lines_of(r.result.err).size(), 1u) << r.result.err;
         EXPECT_NE(r.result.err.find(r.dir.path + "/map.txt: "), std::string::npos) << r.result.err;
+    }
+}
+
+namespace {
+
+std::string repeated(const std::string& text, size_t times)
+{
+    std::string out;
+    out.reserve(text.size() * times);
+    for (size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// Everything in a directory but the resource links, the level and the script.
+std::vector<std::string> left_behind(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        if (name != "sprites" && name != "soundtrack" && name != "fonts" && name != "map.txt" && name != "script.txt")
+            names.push_back(name);
+    }
+    return names;
+}
+
+// Resident memory of the game with a two-line script, to measure a script's
+// own share against.
+long resident_kb_of_a_short_replay(const std::vector<std::pair<std::string, std::string>>& env)
+{
+    Replay r(fixture("start_on_gift.txt"), "quit\nframes 1\n");
+    r.play(env);
+    return r.result.max_rss_kb;
+}
+
+} // namespace
+
+// Scripts, streams and resource directories meant to break the driver or the
+// loader: each ends with its documented status and at most one short line on
+// standard error, or plays as documented.
+TEST(Replay, HostileInputEndsAsDocumented)
+{
+    using Env = std::vector<std::pair<std::string, std::string>>;
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    // Memory the sanitizer holds back after freeing it is no part of what
+    // the driver keeps.
+    const Env no_quarantine{{"ASAN_OPTIONS", std::string(asan ? asan : "") + ":quarantine_size_mb=0"}};
+    constexpr size_t MiB = 1 << 20;
+    const std::string long_valid_script = repeated("hold a d w\n", 100 * MiB / 11) + "quit\nframes 1\n";
+
+    struct Case {
+        const char* what;
+        std::string script;
+        std::function<void(Replay&)> arrange;  // may be empty
+        int status;
+        std::string message;                   // expected on stderr; "{dir}" is the scratch directory
+        std::function<void(Replay&)> check;    // may be empty
+        Env env;
+    } cases[] = {
+        {"the script is a directory", "", [](Replay& r) {
+             std::filesystem::create_directory(r.dir.path + "/plays");
+             r.args = {"plays"};
+         },
+         2, "orvellin-replay: plays: cannot read the script: Is a directory", {}, {}},
+        {"standard input is a directory", "", [](Replay& r) {
+             r.args = {"-"};
+             r.input = r.dir.path;
+         },
+         2, "orvellin-replay: standard input: cannot read the script: Is a directory", {}, {}},
+        {"the level file is a directory", "frames 1\n", [](Replay& r) {
+             std::filesystem::remove(r.dir.path + "/map.txt");
+             std::filesystem::create_directory(r.dir.path + "/map.txt");
+         },
+         1, "orvellin: {dir}/map.txt: Is a directory", {}, {}},
+        {"a bad line of a mebibyte, with terminal controls",
+         "frames 1\npress \x1b[2J" + std::string(MiB, 'x') + "\n", {}, 2,
+         "bad line 2: press \\x1b[2J" + std::string(80 - 10, 'x') + "...\n", {}, {}},
+        {"more events before one frames than the platform's queue holds",
+         repeated("press a\n", 70000) + "press s\nquit\nframes 1\nframes 3\n", {}, 0, "", [](Replay& r) {
+             ASSERT_EQ(r.trace.size(), 1u) << "the quit behind them all was delivered";
+             EXPECT_FALSE(r.trace[0]["run"].b);
+             EXPECT_EQ(r.trace[0]["player"]["carrying"].s, "flower") << "and the S after the title had gone";
+         },
+         {}},
+        {"a shot to a full device", "frames 1\nshot /dev/full\n", {}, 1, "orvellin: /dev/full: No space left on device",
+         [](Replay& r) { EXPECT_EQ(r.trace.size(), 1u); }, {}},
+        {"a shot into a missing directory", "frames 1\nshot none/shot.png\n", {}, 1,
+         "orvellin: none/shot.png: No such file or directory",
+         [](Replay& r) { EXPECT_EQ(left_behind(r.dir.path), std::vector<std::string>{}); }, {}},
+        {"a shot with a NUL in its file name", std::string("frames 1\nshot cut\0.png\n", 23), {}, 2,
+         "bad line 2: shot cut\\x00.png\n", [](Replay& r) { EXPECT_EQ(left_behind(r.dir.path), std::vector<std::string>{}); },
+         {}},
+        {"a byte-order mark and lone CR line ends", "\xEF\xBB\xBFpress s\rframes 2\r# done\r", {}, 0, "",
+         [](Replay& r) {
+             ASSERT_EQ(r.trace.size(), 2u);
+             EXPECT_EQ(r.trace[1]["player"]["carrying"].s, "flower");
+         },
+         {}},
+        {"a byte-order mark and CRLF line ends", "\xEF\xBB\xBFpress s\r\nframes 2\r\n", {}, 0, "",
+         [](Replay& r) { ASSERT_EQ(r.trace.size(), 2u); }, {}},
+        {"a hundred mebibytes of valid lines", long_valid_script, {}, 0, "",
+         [&](Replay& r) {
+             long script_kb = static_cast<long>(long_valid_script.size() / 1024);
+             long own_kb = r.result.max_rss_kb - resident_kb_of_a_short_replay(no_quarantine);
+             EXPECT_LT(own_kb, 3 * script_kb) << "resident while read, beyond the game's own";
+             EXPECT_EQ(r.trace.size(), 1u);
+         },
+         no_quarantine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Replay r(fixture("start_on_gift.txt"), c.script);
+        if (c.arrange)
+            c.arrange(r);
+        r.play(c.env);
+        EXPECT_EQ(r.result.status, c.status) << r.result.err;
+        if (c.message.empty()) {
+            EXPECT_EQ(r.result.err, "");
+        } else {
+            std::string message = c.message;
+            if (size_t at = message.find("{dir}"); at != std::string::npos)
+                message.replace(at, 5, r.dir.path);
+            EXPECT_EQ(lines_of(r.result.err).size(), 1u) << r.result.err.substr(0, 400);
+            EXPECT_NE(r.result.err.find(message), std::string::npos) << r.result.err.substr(0, 400);
+            EXPECT_LT(r.result.err.size(), 400u);
+        }
+        if (c.status == 2) {
+            EXPECT_EQ(r.result.out, "") << "nothing is played";
+        }
+        if (c.check)
+            c.check(r);
     }
 }

@@ -1,0 +1,111 @@
+// The level loader on any bytes: it refuses with a GameError or builds a
+// level that keeps the promises the README makes of it.
+
+#include "entities.h"
+#include "world.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Every coordinate of a level stays this far inside the 32-bit range, so
+// that a body's right or bottom edge, and the moves of a frame, cannot wrap.
+constexpr long FAR_INSIDE = 1L << 28;
+
+void require(bool holds, const char* what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "level promise broken: %s\n", what);
+        std::abort();
+    }
+}
+
+void require_inside(const PixelRect& r)
+{
+    require(r.w > 0 && r.h > 0, "a body has an area");
+    require(std::labs(r.left()) < FAR_INSIDE && std::labs(r.top()) < FAR_INSIDE, "a body starts far inside 32 bits");
+    require(std::labs(static_cast<long>(r.x) + r.w) < FAR_INSIDE, "a body's right edge is far inside 32 bits");
+    require(std::labs(static_cast<long>(r.y) + r.h) < FAR_INSIDE, "a body's bottom edge is far inside 32 bits");
+}
+
+bool blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// The size the README gives a level: the first line's characters (after
+// white space is taken off both ends; a byte 0x80-0xBF takes no column) by
+// the number of lines, each at most 2^20, in 64-pixel tiles.
+std::pair<long, long> documented_size(std::string text)
+{
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
+    long lines = 0;
+    std::string first;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        bool end = i == text.size() || text[i] == '\n' || text[i] == '\r';
+        if (!end)
+            continue;
+        if (i == text.size() && start == text.size())
+            break;
+        if (lines++ == 0)
+            first = text.substr(start, i - start);
+        if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    size_t a = 0, b = first.size();
+    while (a < b && blank(first[a]))
+        ++a;
+    while (b > a && blank(first[b - 1]))
+        --b;
+    long columns = 0;
+    for (size_t i = a; i < b; ++i)
+        columns += (static_cast<unsigned char>(first[i]) & 0xC0) != 0x80;
+    constexpr long MOST = 1L << 20;
+    return {std::min(columns, MOST) * TILE, std::min(lines, MOST) * TILE};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    World world;
+    std::pair<int, int> level_size;
+    try {
+        level_size = load_map_text(world, text, "level");
+    } catch (const GameError&) {
+        require(world.player == nullptr, "only a level without a knight is refused");
+        return 0;
+    }
+    require(world.player != nullptr, "an accepted level has a knight");
+    long knights = std::count_if(world.things.begin(), world.things.end(),
+                                 [&](const auto& thing) { return thing.get() == world.player; });
+    require(knights == 1, "one knight");
+    for (GameObject* listed : world.objects)
+        require(listed != world.player, "the knight is in no list of furniture");
+    for (GameObject* listed : world.colliders)
+        require(listed != world.player, "the knight collides as himself, not as furniture");
+
+    require_inside(world.player->rect);
+    if (world.princess)
+        require_inside(world.princess->rect);
+    for (const GameObject* object : world.objects)
+        require_inside(object->rect);
+    for (const GameObject* object : world.background)
+        require_inside(object->rect);
+    for (const GroundGift& gift : world.ground_gifts)
+        require_inside(gift.rect);
+    require(world.gifts.empty() && world.delivered_gifts.empty(), "no gift is placed before play");
+
+    auto [width, height] = documented_size(text);
+    require(level_size.first == width, "the first line alone sets the width");
+    require(level_size.second == height, "the number of lines sets the height");
+    return 0;
+}

@@ -1,0 +1,142 @@
+// The simulation step on a small level made from the bytes, with held keys
+// and S presses from the bytes: no sanitizer report, and every body stays
+// inside the range a body's coordinates are clamped to.
+
+#include "entities.h"
+#include "main.h"
+#include "world.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int COLUMNS = 12;
+constexpr int ROWS = 8;
+constexpr int MOST_FRAMES = 1000;
+constexpr long CLAMP = INT32_MAX / 2;
+
+const char TILES[] = "....1234579xyabcdefghijk";
+
+void require(bool holds, const char* what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "step promise broken: %s\n", what);
+        std::abort();
+    }
+}
+
+void require_inside(const PixelRect& r)
+{
+    require(r.y >= -CLAMP && r.y <= CLAMP, "a body's top stays inside the clamped range");
+    require(static_cast<long>(r.y) + r.h <= INT32_MAX, "a body's bottom is a 32-bit number");
+    require(r.x > -CLAMP && r.x < CLAMP, "a body's left edge stays inside the level's reach");
+}
+
+void require_all_inside(const World& world)
+{
+    require_inside(world.player->rect);
+    for (const Gift* gift : world.gifts)
+        require_inside(gift->rect);
+}
+
+// The level: a border of walls with gaps where the bytes say, the inside
+// chosen tile by tile, and the knight where the bytes put him or, without
+// one, near the top left.
+std::string level_of(const uint8_t*& data, size_t& size)
+{
+    auto next = [&]() -> uint8_t {
+        if (size == 0)
+            return 0;
+        --size;
+        return *data++;
+    };
+    uint8_t gaps = next();
+    std::string level;
+    bool knight = false;
+    for (int r = 0; r < ROWS; ++r) {
+        for (int c = 0; c < COLUMNS; ++c) {
+            bool border = r == 0 || c == 0 || r == ROWS - 1 || c == COLUMNS - 1;
+            char tile = TILES[next() % (sizeof TILES - 1)];
+            if (border)
+                tile = (gaps >> ((r + c) % 8) & 1) ? '.' : '5';
+            if (tile == 'x' && knight)
+                tile = '.';
+            knight = knight || tile == 'x';
+            level += tile;
+        }
+        level += '\n';
+    }
+    if (!knight)
+        level[COLUMNS + 2] = 'x';
+    return level;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The images the sprites step through, from the game's own data.
+    if (chdir(ORVELLIN_DATA_DIR) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "cannot set up: %s\n", SDL_GetError());
+        std::abort();
+    }
+    SDL_Window* window = SDL_CreateWindow("fuzz", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_HIDDEN);
+    if (!window) {
+        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+        std::abort();
+    }
+    init_graphics(window);
+    // The images are the process's for good, but the leak check at exit is
+    // to find nothing but what the step loses.
+    std::atexit([] {
+        free_graphics();
+        SDL_Quit();
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::string level = level_of(data, size);
+    World world;
+    HeldKeys keys;
+    world.held_keys = [&keys] { return keys; };
+    auto [width, height] = load_map_text(world, level, "level");
+    Camera camera(width, height);
+
+    SDL_Event press_s{};
+    press_s.type = SDL_KEYDOWN;
+    press_s.key.state = SDL_PRESSED;
+    press_s.key.keysym.sym = SDLK_s;
+
+    // A knight falling out of an open level reaches the clamp only after
+    // some 52,000 frames; rather than fall that long, an input ending in
+    // 0xFF starts him where such a fall would have brought him, with the
+    // speed it would have given him, give or take.
+    if (size >= 3 && data[size - 1] == 0xFF) {
+        world.player->rect.y = static_cast<int32_t>(CLAMP - 64L * data[size - 2]);
+        world.player->vy = 200.0 * data[size - 3];
+        size -= 3;
+    }
+
+    // A byte a run of frames: the held keys, an S press at its start, and
+    // how many frames it lasts.
+    int frames = 0;
+    for (size_t i = 0; i < size && frames < MOST_FRAMES; ++i) {
+        uint8_t b = data[i];
+        keys = {(b & 1) != 0, (b & 2) != 0, (b & 4) != 0};
+        if (b & 8)
+            handle_input(world, press_s, ScreenState::game);
+        for (int n = 1 + (b >> 4); n > 0 && frames < MOST_FRAMES; --n, ++frames) {
+            update_world(world, camera);
+            require_all_inside(world);
+        }
+    }
+    return 0;
+}
