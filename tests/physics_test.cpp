@@ -249,6 +249,23 @@ TEST(Knight, ClimbsThroughAWallAboveOneColliderPerUpdate)
     EXPECT_EQ(sim.knight().rect.bottom(), 3 * 64);
 }
 
+TEST(Knight, ASnapThatMovesHimIntoAnotherWallSnapsAgain)
+{
+    // Deep in the upper wall's column, walking right: the snap to its left
+    // face puts him into the lower wall to the left, which he did not touch
+    // before and which comes later in the list, so he is snapped again.
+    Sim sim("..........\n"
+            ".....9....\n"
+            ".x.9......\n"
+            "2222222222\n");
+    sim.knight().rect.x = 5 * 64 - 65;
+    sim.knight().rect.y = 64;
+    sim.keys.d = true;
+    sim.step();
+    EXPECT_EQ(sim.knight().rect.x, 3 * 64 - 96);
+    EXPECT_EQ(sim.knight().rect.y, 64);
+}
+
 TEST(Knight, FallingOutOfAnOpenLevelStopsShortOfTheIntegerRange)
 {
     // Knight and block both fall without end; some 52,000 frames take them
