@@ -5,6 +5,8 @@
 
 #include "main.h"
 
+#include <nlohmann/json.hpp>
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -27,8 +29,12 @@ std::vector<Directive> parse_script(const std::string& text);
 // One trace line (without the line end) for the frame just presented.
 std::string trace_line(const Game& game, long frame);
 
-// Shortest decimal form that reads back as the same double.
-std::string format_double(double value);
+// A real number for the trace: it reads back as the same double.
+nlohmann::ordered_json trace_number(double value);
+
+// One line of JSON, items separated by ", " and keys by ": ", as the
+// trace has always been written.
+std::string trace_text(const nlohmann::ordered_json& value);
 
 // orvellin-replay [--realtime] SCRIPT; returns the exit status.
 int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err);
