@@ -236,19 +236,22 @@ std::string trace_line(const Game& game, long frame)
 int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err)
 {
     bool realtime = false;
+    bool last_only = false;
     std::string script_path;
     bool usage_ok = true;
     for (int i = 1; i < argc && usage_ok; ++i) {
         std::string arg = argv[i];
         if (arg == "--realtime" && !realtime && script_path.empty())
             realtime = true;
+        else if (arg == "--last" && !last_only && script_path.empty())
+            last_only = true;
         else if (script_path.empty() && !arg.empty() && (arg == "-" || arg[0] != '-'))
             script_path = arg;
         else
             usage_ok = false;
     }
     if (!usage_ok || script_path.empty()) {
-        err << "usage: orvellin-replay [--realtime] SCRIPT\n";
+        err << "usage: orvellin-replay [--realtime] [--last] SCRIPT\n";
         return 2;
     }
 
@@ -282,6 +285,13 @@ int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err)
         game.world->held_keys = [&held] { return held; };
         std::vector<SDL_Event> queued;
         long frame = 0;
+        // With --last only the final frame is written: a long run is then
+        // measured for the game's own cost, not the trace's.
+        auto finish = [&] {
+            if (last_only && frame > 0)
+                out << trace_line(game, frame) << '\n';
+            out.flush();
+        };
         for (const Directive& d : script) {
             switch (d.kind) {
             case Directive::hold: held = d.keys; break;
@@ -298,18 +308,20 @@ int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err)
                         SDL_PushEvent(&event);
                     queued.clear();
                     run_frame(game, poll_events());
-                    out << trace_line(game, ++frame) << '\n';
+                    ++frame;
+                    if (!last_only)
+                        out << trace_line(game, frame) << '\n';
                     if (realtime)
                         wait_for_next_frame(game.clock);
                     if (!game.run) {
-                        out.flush();
+                        finish();
                         return 0;
                     }
                 }
                 break;
             }
         }
-        out.flush();
+        finish();
         return 0;
     } catch (const std::exception& error) {
         out.flush();

@@ -36,5 +36,5 @@ nlohmann::ordered_json trace_number(double value);
 // trace has always been written.
 std::string trace_text(const nlohmann::ordered_json& value);
 
-// orvellin-replay [--realtime] SCRIPT; returns the exit status.
+// orvellin-replay [--realtime] [--last] SCRIPT; returns the exit status.
 int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err);

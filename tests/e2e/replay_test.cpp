@@ -72,6 +72,23 @@ TEST(Replay, WalkingToThePrincessEndsTheGameUntilAKeyIsPressed)
     EXPECT_EQ(r.trace.back().at("state").get<std::string>(), "end");
 }
 
+TEST(Replay, LastPrintsOnlyTheFinalFrameOfTheFullTrace)
+{
+    const std::vector<std::string> scripts = {
+        "press return\nhold d\nframes 40\npress s\nframes 3\n",    // runs out
+        "press return\nhold d\nframes 150\npress d\nframes 30\n",  // ended by a key on the end screen
+    };
+    for (const std::string& script : scripts) {
+        Replay full(fixture("walk_to_princess.txt"), script);
+        full.play();
+        ASSERT_EQ(full.result.status, 0) << full.result.err;
+        Replay last(fixture("walk_to_princess.txt"), script);
+        last.result = run_program({ORVELLIN_REPLAY, "--last", "script.txt"}, {last.dir.path, {}});
+        ASSERT_EQ(last.result.status, 0) << last.result.err;
+        EXPECT_EQ(lines_of(last.result.out), std::vector<std::string>{lines_of(full.result.out).back()}) << script;
+    }
+}
+
 TEST(Replay, AMissingEndTrackStopsTheGameWhenTheEndIsReached)
 {
     Replay r(fixture("walk_to_princess.txt"), "press return\nhold d\nframes 150\n", true);
