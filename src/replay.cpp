@@ -4,7 +4,7 @@
 
 #include <SDL_image.h>
 
-#include <cstdint>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -102,7 +102,7 @@ nlohmann::ordered_json player_json(const Player& p)
         {"w", p.rect.w},
         {"h", p.rect.h},
         {"vx", p.vx},
-        {"vy", trace_number(p.vy)},
+        {"vy", p.vy},
         {"on_ground", p.on_ground},
         {"action", p.sprite.action},
         {"sprite_frame", p.sprite.frame},
@@ -133,33 +133,51 @@ SDL_Event quit_request()
 
 } // namespace
 
-nlohmann::ordered_json trace_number(double value)
+std::string format_double(double value)
 {
-    // Traces have always spelt a whole speed without a fraction ("vy": 0);
-    // as an integer it reads back as the same double all the same. Minus
-    // zero stays a double, or its sign would be lost.
-    constexpr double EXACT_INTEGERS = 9007199254740992.0; // 2^53
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < EXACT_INTEGERS &&
-        !(value == 0 && std::signbit(value)))
-        return static_cast<std::int64_t>(value);
-    return value;
+    if (!std::isfinite(value))
+        return "null";
+    // "-0" would read back as the integer 0 in many JSON readers.
+    if (value == 0 && std::signbit(value))
+        return "-0.0";
+    char buf[32];
+    auto result = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, result.ptr);
 }
 
 std::string trace_text(const nlohmann::ordered_json& value)
 {
-    // The library's pretty form, with no indent, is the trace's spelling
-    // with every ", " and every opening and closing bracket followed or
-    // preceded by a line end. Line ends inside strings are escaped, so
-    // each raw one is layout: after a comma it becomes the blank, else it
-    // goes.
-    const std::string pretty = value.dump(0, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    // The library checks and escapes every text; the layout is the trace's
+    // own: one line, ", " between items, ": " after keys. Reals are written
+    // here too, since the library's form of a double reads back exactly
+    // but is not always the shortest (1503.1999999999489 for
+    // 1503.199999999949), and traces of old are compared byte for byte.
+    using nlohmann::ordered_json;
+    const auto scalar = [](const ordered_json& v) {
+        return v.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    };
     std::string line;
-    line.reserve(pretty.size());
-    for (size_t i = 0; i < pretty.size(); ++i) {
-        if (pretty[i] != '\n')
-            line += pretty[i];
-        else if (i > 0 && pretty[i - 1] == ',')
-            line += ' ';
+    switch (value.type()) {
+    case ordered_json::value_t::object:
+        line += '{';
+        for (auto item = value.begin(); item != value.end(); ++item) {
+            if (item != value.begin())
+                line += ", ";
+            line += scalar(item.key()) + ": " + trace_text(item.value());
+        }
+        line += '}';
+        break;
+    case ordered_json::value_t::array:
+        line += '[';
+        for (auto item = value.begin(); item != value.end(); ++item) {
+            if (item != value.begin())
+                line += ", ";
+            line += trace_text(*item);
+        }
+        line += ']';
+        break;
+    case ordered_json::value_t::number_float: line += format_double(value.get<double>()); break;
+    default: line += scalar(value);
     }
     return line;
 }
@@ -198,7 +216,7 @@ std::string trace_line(const Game& game, long frame)
             {"kind", g->sprite.name},
             {"x", g->rect.x},
             {"y", g->rect.y},
-            {"vy", trace_number(g->vy)},
+            {"vy", g->vy},
             {"action", g->sprite.action},
             {"sprite_frame", g->sprite.frame},
             {"tick", g->sprite.timer.first},

@@ -29,8 +29,8 @@ std::vector<Directive> parse_script(const std::string& text);
 // One trace line (without the line end) for the frame just presented.
 std::string trace_line(const Game& game, long frame);
 
-// A real number for the trace: it reads back as the same double.
-nlohmann::ordered_json trace_number(double value);
+// Shortest decimal form that reads back as the same double.
+std::string format_double(double value);
 
 // One line of JSON, items separated by ", " and keys by ": ", as the
 // trace has always been written.

@@ -45,42 +45,46 @@ TEST(TraceText, OneLineWithTheTracesSeparators)
     }
 }
 
-TEST(TraceNumber, ReadsBackAsTheSameDouble)
-{
-    const double values[] = {
-        0.8, 1.6, 2.4000000000000004, -15.2, 7.200000000000005, 5.10702591327572e-15, -9.599999999999994,
-        0.1 + 0.2, 1e-4, 1e-5, 123456.789, 1e20, 1e300, -0.0, 0.0, 4.0, -16.0, 9007199254740992.0,
-        9007199254740994.0, 4.9e-324, DBL_MIN, DBL_MAX, -DBL_MAX,
-    };
-    for (double v : values) {
-        SCOPED_TRACE(v);
-        const std::string text = trace_text({{"vy", trace_number(v)}});
-        const double back = nlohmann::json::parse(text).at("vy").get<double>();
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(v)) << text;
-    }
-}
-
-TEST(TraceNumber, KeepsTheSpellingOfEarlierTraces)
+// Speeds: the shortest form that reads back as the same double, whole ones
+// without a fraction, as traces have always had them.
+TEST(TraceNumber, ReadsBackAsTheSameDoubleInTheShortestForm)
 {
     struct Case {
         double value;
         const char* text;
     };
     const Case cases[] = {
-        {0.0, R"({"vy": 0})"},
-        {4.0, R"({"vy": 4})"},
-        {-16.0, R"({"vy": -16})"},
-        {0.8, R"({"vy": 0.8})"},
-        {2.4000000000000004, R"({"vy": 2.4000000000000004})"},
-        {-15.2, R"({"vy": -15.2})"},
-        {5.10702591327572e-15, R"({"vy": 5.10702591327572e-15})"},
-        {std::numeric_limits<double>::quiet_NaN(), R"({"vy": null})"},
-        {std::numeric_limits<double>::infinity(), R"({"vy": null})"},
+        {0.0, "0"},
+        {4.0, "4"},
+        {-16.0, "-16"},
+        {-0.0, "-0.0"},
+        {0.8, "0.8"},
+        {2.4000000000000004, "2.4000000000000004"},
+        {-15.2, "-15.2"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {5.10702591327572e-15, "5.10702591327572e-15"},
+        // Shorter than the 1503.1999999999489 a general-purpose writer gives.
+        {1503.199999999949, "1503.199999999949"},
+        {-19.54496609068085, "-19.54496609068085"},
+        {1e-4, "1e-04"},
+        {1e20, "1e+20"},
+        {4.9e-324, "5e-324"},
+        {DBL_MAX, "1.7976931348623157e+308"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        EXPECT_EQ(trace_text({{"vy", trace_number(c.value)}}), c.text);
+        SCOPED_TRACE(c.text);
+        const std::string line = trace_text({{"vy", c.value}});
+        EXPECT_EQ(line, std::string(R"({"vy": )") + c.text + "}");
+        const double back = nlohmann::json::parse(line).at("vy").get<double>();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(c.value)) << line;
     }
+}
+
+TEST(TraceNumber, NoNumberForWhatIsNotOne)
+{
+    for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(trace_text({{"vy", v}}), R"({"vy": null})") << v;
 }
 
 } // namespace
