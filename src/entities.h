@@ -4,6 +4,8 @@
 
 #include "objects.h"
 
+#include "world.h"
+
 #include <optional>
 #include <set>
 #include <string>
@@ -51,3 +53,5 @@ public:
 // visited set ends the recursion: a block met again counts as free.
 bool push_chain(Gift& block, int offset, const std::vector<GameObject*>& colliders,
                 std::set<const Gift*>* visited = nullptr);
+// The same through the world's collider index.
+bool push_chain(Gift& block, int offset, World& world, std::set<const Gift*>* visited = nullptr);

@@ -118,7 +118,9 @@ void update_world(World& world, Camera& camera)
     world.player->update(world);
     for (Gift* gift : world.gifts)
         gift->update(world);
-    for (GameObject* object : world.objects)
+    // Walls of one image are left out: ticking them changes nothing seen.
+    // Placed gifts stay in, and take their second fall step here.
+    for (GameObject* object : world.object_index.updated(world.objects))
         object->update(world);
     if (world.princess)
         world.princess->update(world);
@@ -154,8 +156,7 @@ void draw_world(World& world, const Camera& camera, Screen& screen)
     clear_screen(screen);
     for (BackgroundObject* object : world.background)
         object->draw(screen, camera);
-    for (GameObject* object : world.objects)
-        object->draw(screen, camera);
+    world.object_index.draw(world.objects, screen, camera);
     draw_ground_gifts(world, screen, camera);
     for (Gift* gift : world.gifts)
         gift->draw(screen, camera);

@@ -4,7 +4,7 @@ void Sprite::update()
 {
     timer.first += 1;
     if (timer.first >= timer.second) {
-        int count = static_cast<int>(frames_of(name, action).size());
+        int count = static_cast<int>(frames().size());
         frame = (frame + 1) % count;
         timer.first = 0;
     }
@@ -16,11 +16,21 @@ void Sprite::change(const std::string& new_action)
         return;
     action = new_action;
     frame = 0;
+    frames_ = nullptr;
+}
+
+const std::vector<Image>& Sprite::frames() const
+{
+    // Resolved on first use, so that a sprite may be made before the images
+    // are loaded.
+    if (!frames_)
+        frames_ = &frames_of(name, action);
+    return *frames_;
 }
 
 const Image& Sprite::image() const
 {
-    return frames_of(name, action)[frame];
+    return frames()[frame];
 }
 
 void Sprite::draw(Screen& screen, int x, int y) const

@@ -11,6 +11,7 @@ class Sprite {
 public:
     explicit Sprite(std::string name_) : name(std::move(name_)) {}
 
+    // Set through the constructor and change(), which keep frames() in step.
     std::string name;
     std::string action = "idle";
     int frame = 0;
@@ -25,4 +26,11 @@ public:
     void change(const std::string& new_action);
     const Image& image() const;
     void draw(Screen& screen, int x, int y) const;
+    // The images of the current action. Looked up by name once, when the
+    // action is set, not on every tick and draw: with thousands of walls the
+    // look-ups were most of a frame.
+    const std::vector<Image>& frames() const;
+
+private:
+    mutable const std::vector<Image>* frames_ = nullptr;
 };

@@ -25,12 +25,264 @@ void Camera::update(const GameObject& target)
     y = std::max(0, std::min(y, height - 640));
 }
 
+namespace {
+
+// Where an image of `sprite` drawn for `rect` lands, in level pixels.
+PixelRect image_rect(const PixelRect& rect, const Image& image)
+{
+    return {rect.left(), rect.bottom() - image.height(), image.width(), image.height()};
+}
+
+PixelRect view_of(const Camera& camera)
+{
+    return {camera.x, camera.y, 960, 640};
+}
+
+} // namespace
+
 void draw_ground_gifts(World& world, Screen& screen, const Camera& camera)
 {
+    const PixelRect view = view_of(camera);
     for (GroundGift& gift : world.ground_gifts) {
+        // Every gift ticks, seen or not: its animation is part of the state.
         gift.sprite.update();
         const Image& image = gift.sprite.image();
-        draw_image(screen, image, gift.rect.left() - camera.x, gift.rect.bottom() - image.height() - camera.y, false);
+        if (image_rect(gift.rect, image).overlaps(view))
+            draw_image(screen, image, gift.rect.left() - camera.x, gift.rect.bottom() - image.height() - camera.y,
+                       false);
+    }
+}
+
+void RectGrid::build(const std::vector<std::pair<PixelRect, uint32_t>>& items)
+{
+    *this = RectGrid{};
+    int64_t x1 = 0, y1 = 0;
+    bool any = false;
+    for (const auto& [r, id] : items) {
+        if (r.w <= 0 || r.h <= 0)
+            continue; // overlaps nothing, so no query needs it
+        int64_t left = r.x, top = r.y, right = int64_t{r.x} + r.w, bottom = int64_t{r.y} + r.h;
+        if (!any) {
+            x0 = left, y0 = top, x1 = right, y1 = bottom;
+            any = true;
+        }
+        x0 = std::min(x0, left), y0 = std::min(y0, top);
+        x1 = std::max(x1, right), y1 = std::max(y1, bottom);
+    }
+    if (!any)
+        return;
+    // A tile a cell where the level is dense; a sparse one (a long line of
+    // walls far from the rest) gets larger cells rather than a huge grid.
+    const int64_t most_cells = std::max<int64_t>(4 * static_cast<int64_t>(items.size()), 1 << 16);
+    for (;;) {
+        cols = (x1 - x0 + cell - 1) / cell;
+        rows = (y1 - y0 + cell - 1) / cell;
+        if (cols * rows <= most_cells)
+            break;
+        cell *= 2;
+    }
+    starts.assign(static_cast<size_t>(cols * rows + 1), 0);
+    auto each_cell = [this](const PixelRect& r, auto f) {
+        int64_t cx0 = (r.x - x0) / cell, cx1 = (int64_t{r.x} + r.w - 1 - x0) / cell;
+        int64_t cy0 = (r.y - y0) / cell, cy1 = (int64_t{r.y} + r.h - 1 - y0) / cell;
+        for (int64_t cy = cy0; cy <= cy1; ++cy)
+            for (int64_t cx = cx0; cx <= cx1; ++cx)
+                f(static_cast<size_t>(cy * cols + cx));
+    };
+    for (const auto& [r, id] : items)
+        if (r.w > 0 && r.h > 0)
+            each_cell(r, [this](size_t c) { ++starts[c + 1]; });
+    for (size_t c = 1; c < starts.size(); ++c)
+        starts[c] += starts[c - 1];
+    ids.resize(starts.back());
+    std::vector<uint32_t> fill(starts.begin(), starts.end() - 1);
+    for (const auto& [r, id] : items)
+        if (r.w > 0 && r.h > 0)
+            each_cell(r, [&, id = id](size_t c) { ids[fill[c]++] = id; });
+}
+
+namespace {
+
+// Placed gifts are hashed into cells of two tiles.
+constexpr int64_t GIFT_CELL = 2 * TILE;
+// A query wider than this many cells walks the gifts instead.
+constexpr int64_t MOST_GIFT_CELLS = 16;
+
+int64_t floor_div(int64_t a, int64_t b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+uint64_t cell_key(int64_t cx, int64_t cy)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
+}
+
+} // namespace
+
+void CollisionIndex::sync(const std::vector<GameObject*>& colliders)
+{
+    size_t known = entries_.size();
+    if (known > colliders.size() || (known > 0 && entries_[known - 1].object != colliders[known - 1])) {
+        *this = CollisionIndex{};
+        known = 0;
+    }
+    for (size_t i = known; i < colliders.size(); ++i) {
+        Entry entry;
+        entry.object = colliders[i];
+        entry.gift = dynamic_cast<Gift*>(colliders[i]);
+        entries_.push_back(entry);
+        if (entry.gift) {
+            gift_ids_[entry.gift] = static_cast<uint32_t>(i);
+            all_gifts_.push_back(static_cast<uint32_t>(i));
+            place_gift(static_cast<uint32_t>(i));
+        } else {
+            walls_dirty_ = true;
+        }
+    }
+    if (walls_dirty_) {
+        std::vector<std::pair<PixelRect, uint32_t>> walls;
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (!entries_[i].gift)
+                walls.emplace_back(entries_[i].object->rect, static_cast<uint32_t>(i));
+        walls_.build(walls);
+        walls_dirty_ = false;
+    }
+}
+
+void CollisionIndex::place_gift(uint32_t id)
+{
+    Entry& e = entries_[id];
+    const PixelRect& r = e.object->rect;
+    if (r.w <= 0 || r.h <= 0) {
+        e.cx0 = 0, e.cx1 = -1, e.cy0 = 0, e.cy1 = -1;
+        return;
+    }
+    e.cx0 = static_cast<int32_t>(floor_div(r.x, GIFT_CELL));
+    e.cx1 = static_cast<int32_t>(floor_div(int64_t{r.x} + r.w - 1, GIFT_CELL));
+    e.cy0 = static_cast<int32_t>(floor_div(r.y, GIFT_CELL));
+    e.cy1 = static_cast<int32_t>(floor_div(int64_t{r.y} + r.h - 1, GIFT_CELL));
+    for (int64_t cy = e.cy0; cy <= e.cy1; ++cy)
+        for (int64_t cx = e.cx0; cx <= e.cx1; ++cx)
+            gift_cells_[cell_key(cx, cy)].push_back(id);
+}
+
+void CollisionIndex::lift_gift(uint32_t id)
+{
+    const Entry& e = entries_[id];
+    for (int64_t cy = e.cy0; cy <= e.cy1; ++cy)
+        for (int64_t cx = e.cx0; cx <= e.cx1; ++cx) {
+            auto cell = gift_cells_.find(cell_key(cx, cy));
+            if (cell == gift_cells_.end())
+                continue;
+            std::vector<uint32_t>& ids = cell->second;
+            ids.erase(std::find(ids.begin(), ids.end(), id));
+            if (ids.empty())
+                gift_cells_.erase(cell);
+        }
+}
+
+void CollisionIndex::moved(const std::vector<GameObject*>& colliders, const Gift& gift)
+{
+    sync(colliders);
+    auto it = gift_ids_.find(&gift);
+    if (it == gift_ids_.end())
+        return; // not a collider of this world
+    const uint32_t id = it->second;
+    const Entry& e = entries_[id];
+    const PixelRect& r = gift.rect;
+    // Most moves stay within the cells the gift already sits in.
+    if (r.w > 0 && r.h > 0 && floor_div(r.x, GIFT_CELL) == e.cx0 &&
+        floor_div(int64_t{r.x} + r.w - 1, GIFT_CELL) == e.cx1 && floor_div(r.y, GIFT_CELL) == e.cy0 &&
+        floor_div(int64_t{r.y} + r.h - 1, GIFT_CELL) == e.cy1)
+        return;
+    lift_gift(id);
+    place_gift(id);
+}
+
+size_t CollisionIndex::first_overlap(const std::vector<GameObject*>& colliders, const PixelRect& r, size_t from,
+                                     const GameObject* skip, bool gifts_only)
+{
+    sync(colliders);
+    size_t best = none;
+    auto consider = [&](uint32_t id) {
+        if (id >= from && id < best && entries_[id].object != skip && entries_[id].object->rect.overlaps(r))
+            best = id;
+    };
+    if (!gifts_only)
+        walls_.visit(r, consider);
+    if (all_gifts_.empty() || r.w <= 0 || r.h <= 0)
+        return best;
+    int64_t cx0 = floor_div(r.x, GIFT_CELL), cx1 = floor_div(int64_t{r.x} + r.w - 1, GIFT_CELL);
+    int64_t cy0 = floor_div(r.y, GIFT_CELL), cy1 = floor_div(int64_t{r.y} + r.h - 1, GIFT_CELL);
+    if (cx1 - cx0 >= MOST_GIFT_CELLS || cy1 - cy0 >= MOST_GIFT_CELLS) {
+        for (uint32_t id : all_gifts_)
+            consider(id);
+        return best;
+    }
+    for (int64_t cy = cy0; cy <= cy1; ++cy)
+        for (int64_t cx = cx0; cx <= cx1; ++cx) {
+            auto cell = gift_cells_.find(cell_key(cx, cy));
+            if (cell != gift_cells_.end())
+                for (uint32_t id : cell->second)
+                    consider(id);
+        }
+    return best;
+}
+
+void ObjectIndex::sync(const std::vector<GameObject*>& objects)
+{
+    size_t known = seen_.size();
+    if (known > objects.size() || (known > 0 && seen_[known - 1] != objects[known - 1])) {
+        *this = ObjectIndex{};
+        known = 0;
+    }
+    for (size_t i = known; i < objects.size(); ++i) {
+        GameObject* object = objects[i];
+        seen_.push_back(object);
+        // A wall of one image shows the same whatever its ticks: it needs no
+        // update, and its image stays where it is.
+        if (dynamic_cast<Wall*>(object) && object->sprite.frames().size() == 1) {
+            still_.push_back(static_cast<uint32_t>(i));
+            still_dirty_ = true;
+        } else {
+            updated_.push_back(object);
+            moving_.push_back(static_cast<uint32_t>(i));
+        }
+    }
+    if (still_dirty_) {
+        std::vector<std::pair<PixelRect, uint32_t>> images;
+        images.reserve(still_.size());
+        for (uint32_t i : still_)
+            images.emplace_back(image_rect(seen_[i]->rect, seen_[i]->sprite.image()), i);
+        still_images_.build(images);
+        still_dirty_ = false;
+    }
+}
+
+const std::vector<GameObject*>& ObjectIndex::updated(const std::vector<GameObject*>& objects)
+{
+    sync(objects);
+    return updated_;
+}
+
+void ObjectIndex::draw(const std::vector<GameObject*>& objects, Screen& screen, const Camera& camera)
+{
+    sync(objects);
+    const PixelRect view = view_of(camera);
+    in_view_.clear();
+    still_images_.visit(view, [this](uint32_t i) { in_view_.push_back(i); });
+    std::sort(in_view_.begin(), in_view_.end());
+    in_view_.erase(std::unique(in_view_.begin(), in_view_.end()), in_view_.end());
+    // Both lists are in list order; drawing their merge keeps back-to-front
+    // exactly as drawing the whole list would.
+    size_t a = 0, b = 0;
+    while (a < in_view_.size() || b < moving_.size()) {
+        uint32_t i = (b == moving_.size() || (a < in_view_.size() && in_view_[a] < moving_[b])) ? in_view_[a++]
+                                                                                              : moving_[b++];
+        const GameObject* object = seen_[i];
+        if (image_rect(object->rect, object->sprite.image()).overlaps(view))
+            object->draw(screen, camera);
     }
 }
 
