@@ -6,13 +6,16 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  nlohmann-json3-dev
 )
 if [ "${1:-}" = "--tests" ]; then
   # lame re-makes the music to prove the committed tracks; makeself builds
   # the self-unpacking package the tests unpack and run; desktop-file-utils
   # checks the installed desktop entry; clang and its runtime (which holds
-  # libFuzzer) build the fuzz targets.
-  packages+=(libgtest-dev lame makeself desktop-file-utils clang libclang-rt-14-dev)
+  # libFuzzer) build the fuzz targets; dpkg-dev (dpkg-shlibdeps) computes
+  # the Debian package's dependencies, lintian checks that package and
+  # appstream validates its store metadata.
+  packages+=(libgtest-dev lame makeself desktop-file-utils clang libclang-rt-14-dev dpkg-dev lintian appstream)
 fi
 
 if [ "${1:-}" = "--bench" ]; then

@@ -164,96 +164,23 @@ std::string excerpt(std::string_view line)
     return out;
 }
 
-void append_escaped(std::string& out, const std::string& text)
+nlohmann::ordered_json player_json(const Player& p)
 {
-    out += '"';
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    out += '"';
-}
-
-// A small writer for flat JSON objects: key order is the order of calls.
-struct JsonObject {
-    std::string text = "{";
-    void key(const char* name)
-    {
-        if (text.size() > 1)
-            text += ", ";
-        append_escaped(text, name);
-        text += ": ";
-    }
-    JsonObject& num(const char* name, long value)
-    {
-        key(name);
-        text += std::to_string(value);
-        return *this;
-    }
-    JsonObject& real(const char* name, double value)
-    {
-        key(name);
-        text += format_double(value);
-        return *this;
-    }
-    JsonObject& flag(const char* name, bool value)
-    {
-        key(name);
-        text += value ? "true" : "false";
-        return *this;
-    }
-    JsonObject& str(const char* name, const std::string& value)
-    {
-        key(name);
-        append_escaped(text, value);
-        return *this;
-    }
-    JsonObject& raw(const char* name, const std::string& json)
-    {
-        key(name);
-        text += json;
-        return *this;
-    }
-    std::string done() const { return text + "}"; }
-};
-
-template <class T, class F>
-std::string json_list(const T& items, F to_json)
-{
-    std::string out = "[";
-    for (const auto& item : items) {
-        if (out.size() > 1)
-            out += ", ";
-        out += to_json(item);
-    }
-    return out + "]";
-}
-
-std::string player_json(const Player& p)
-{
-    JsonObject o;
-    o.num("x", p.rect.x).num("y", p.rect.y).num("w", p.rect.w).num("h", p.rect.h);
-    o.num("vx", p.vx).real("vy", p.vy).flag("on_ground", p.on_ground);
-    o.str("action", p.sprite.action).num("sprite_frame", p.sprite.frame);
-    o.num("tick", p.sprite.timer.first).num("delay", p.sprite.timer.second).flag("flip", p.sprite.flip);
-    if (p.carrying)
-        o.str("carrying", *p.carrying);
-    else
-        o.raw("carrying", "null");
-    return o.done();
+    return {
+        {"x", p.rect.x},
+        {"y", p.rect.y},
+        {"w", p.rect.w},
+        {"h", p.rect.h},
+        {"vx", p.vx},
+        {"vy", p.vy},
+        {"on_ground", p.on_ground},
+        {"action", p.sprite.action},
+        {"sprite_frame", p.sprite.frame},
+        {"tick", p.sprite.timer.first},
+        {"delay", p.sprite.timer.second},
+        {"flip", p.sprite.flip},
+        {"carrying", p.carrying ? nlohmann::ordered_json(*p.carrying) : nlohmann::ordered_json(nullptr)},
+    };
 }
 
 SDL_Event key_press(SDL_Keycode key)
@@ -438,9 +365,49 @@ std::string format_double(double value)
 {
     if (!std::isfinite(value))
         return "null";
+    // "-0" would read back as the integer 0 in many JSON readers.
+    if (value == 0 && std::signbit(value))
+        return "-0.0";
     char buf[32];
     auto result = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, result.ptr);
+}
+
+std::string trace_text(const nlohmann::ordered_json& value)
+{
+    // The library checks and escapes every text; the layout is the trace's
+    // own: one line, ", " between items, ": " after keys. Reals are written
+    // here too, since the library's form of a double reads back exactly
+    // but is not always the shortest (1503.1999999999489 for
+    // 1503.199999999949), and traces of old are compared byte for byte.
+    using nlohmann::ordered_json;
+    const auto scalar = [](const ordered_json& v) {
+        return v.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    };
+    std::string line;
+    switch (value.type()) {
+    case ordered_json::value_t::object:
+        line += '{';
+        for (auto item = value.begin(); item != value.end(); ++item) {
+            if (item != value.begin())
+                line += ", ";
+            line += scalar(item.key()) + ": " + trace_text(item.value());
+        }
+        line += '}';
+        break;
+    case ordered_json::value_t::array:
+        line += '[';
+        for (auto item = value.begin(); item != value.end(); ++item) {
+            if (item != value.begin())
+                line += ", ";
+            line += trace_text(*item);
+        }
+        line += ']';
+        break;
+    case ordered_json::value_t::number_float: line += format_double(value.get<double>()); break;
+    default: line += scalar(value);
+    }
+    return line;
 }
 
 Script parse_script(std::string_view text)
@@ -470,53 +437,52 @@ SDL_Keycode key_of(const Directive& d)
 
 std::string trace_line(const Game& game, long frame)
 {
+    using nlohmann::ordered_json;
     const World& world = *game.world;
-    JsonObject o;
-    o.num("frame", frame).str("state", state_name(game.state)).flag("run", game.run);
-    o.raw("player", player_json(*world.player));
+    ordered_json princess = nullptr;
     if (world.princess) {
         const Princess& p = *world.princess;
-        o.raw("princess", JsonObject()
-                              .num("x", p.rect.x)
-                              .num("y", p.rect.y)
-                              .num("sprite_frame", p.sprite.frame)
-                              .num("tick", p.sprite.timer.first)
-                              .done());
-    } else {
-        o.raw("princess", "null");
+        princess = {{"x", p.rect.x}, {"y", p.rect.y}, {"sprite_frame", p.sprite.frame}, {"tick", p.sprite.timer.first}};
     }
-    o.raw("gifts", json_list(world.gifts, [](const Gift* g) {
-              return JsonObject()
-                  .str("kind", g->sprite.name)
-                  .num("x", g->rect.x)
-                  .num("y", g->rect.y)
-                  .real("vy", g->vy)
-                  .str("action", g->sprite.action)
-                  .num("sprite_frame", g->sprite.frame)
-                  .num("tick", g->sprite.timer.first)
-                  .done();
-          }));
-    o.raw("ground_gifts", json_list(world.ground_gifts, [](const GroundGift& g) {
-              return JsonObject()
-                  .str("kind", g.sprite.name)
-                  .num("x", g.rect.x)
-                  .num("y", g.rect.y)
-                  .num("sprite_frame", g.sprite.frame)
-                  .num("tick", g.sprite.timer.first)
-                  .num("delay", g.sprite.timer.second)
-                  .done();
-          }));
-    o.raw("camera", JsonObject().num("x", game.camera->x).num("y", game.camera->y).done());
-    o.raw("delivered", json_list(world.delivered_gifts, [](const std::string& kind) {
-              std::string s;
-              append_escaped(s, kind);
-              return s;
-          }));
-    o.str("message", world.princess_message);
-    o.raw("texts", json_list(game.screen.texts, [](const DrawnText& t) {
-              return JsonObject().str("text", t.text).num("x", t.x).num("y", t.y).num("w", t.w).num("h", t.h).done();
-          }));
-    return o.done();
+    ordered_json gifts = ordered_json::array();
+    for (const Gift* g : world.gifts)
+        gifts.push_back({
+            {"kind", g->sprite.name},
+            {"x", g->rect.x},
+            {"y", g->rect.y},
+            {"vy", g->vy},
+            {"action", g->sprite.action},
+            {"sprite_frame", g->sprite.frame},
+            {"tick", g->sprite.timer.first},
+        });
+    ordered_json ground_gifts = ordered_json::array();
+    for (const GroundGift& g : world.ground_gifts)
+        ground_gifts.push_back({
+            {"kind", g.sprite.name},
+            {"x", g.rect.x},
+            {"y", g.rect.y},
+            {"sprite_frame", g.sprite.frame},
+            {"tick", g.sprite.timer.first},
+            {"delay", g.sprite.timer.second},
+        });
+    ordered_json texts = ordered_json::array();
+    for (const DrawnText& t : game.screen.texts)
+        texts.push_back({{"text", t.text}, {"x", t.x}, {"y", t.y}, {"w", t.w}, {"h", t.h}});
+    // Built key by key: the order of the keys is the order readers know.
+    return trace_text({
+        {"frame", frame},
+        {"state", state_name(game.state)},
+        {"run", game.run},
+        {"player", player_json(*world.player)},
+        {"princess", princess},
+        {"gifts", gifts},
+        {"ground_gifts", ground_gifts},
+        {"camera", {{"x", game.camera->x}, {"y", game.camera->y}}},
+        // A sorted set, so the kinds come alphabetically.
+        {"delivered", world.delivered_gifts},
+        {"message", world.princess_message},
+        {"texts", texts},
+    });
 }
 
 int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err)

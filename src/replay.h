@@ -6,6 +6,8 @@
 #include "main.h"
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
+
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -40,6 +42,10 @@ std::string trace_line(const Game& game, long frame);
 
 // Shortest decimal form that reads back as the same double.
 std::string format_double(double value);
+
+// One line of JSON, items separated by ", " and keys by ": ", as the
+// trace has always been written.
+std::string trace_text(const nlohmann::ordered_json& value);
 
 // orvellin-replay [--realtime] [--last] SCRIPT; returns the exit status.
 int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err);

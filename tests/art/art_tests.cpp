@@ -151,6 +151,64 @@ TEST(Sprites, ToolRedrawsEveryCommittedImageExactly) {
     fs::remove_all(work);
 }
 
+// Runs make_sprites --icon for the image `image` of `sources`; returns its exit status.
+int make_icons(const fs::path& sources, const std::string& image, const fs::path& out) {
+    const std::string command = std::string("\"") + MAKE_SPRITES + "\" --icon " + image + " orvellin \"" +
+                                sources.string() + "\" \"" + out.string() + "\" > \"" +
+                                (out.parent_path() / "make_icons.log").string() + "\" 2>&1";
+    return std::system(command.c_str());
+}
+
+// The desktop icons are the window icon at other scales: every logical pixel one square
+// block of its colour, no smoothing, so each size matches the committed 64 px icon.
+TEST(Icons, EverySizeIsTheWindowIconScaledByWholePixels) {
+    const fs::path work = fresh_dir("icons");
+    ASSERT_EQ(make_icons(SOURCES, "game_corner_image", work / "icons"), 0);
+    const Rgba window_icon = load(SPRITES / "game_corner_image.png");
+    ASSERT_EQ(window_icon.w, 64);
+    const int logical = 64 / SCALE;
+    for (int size : {32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const std::string px = std::to_string(size);
+        const Rgba icon = load(work / "icons" / "hicolor" / (px + "x" + px) / "apps" / "orvellin.png");
+        ASSERT_EQ(icon.w, size);
+        ASSERT_EQ(icon.h, size);
+        EXPECT_TRUE(icon.has_alpha);
+        const int block = size / logical;
+        int differ = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                differ += icon.word(x, y) != window_icon.word(x / block * SCALE, y / block * SCALE);
+        EXPECT_EQ(differ, 0) << "pixels that are not the window icon's";
+    }
+    fs::remove_all(work);
+}
+
+TEST(Icons, OnlyASquareImageThatScalesToEverySizeMakesIcons) {
+    struct Case {
+        const char* what;
+        const char* art;
+        int status;
+    };
+    const Case cases[] = {
+        {"no such image", "image other 16 16\n", 1},
+        {"a template is no image", "template a 16 16\n", 1},
+        {"not square", "image a 16 8\n", 1},
+        {"48 is no multiple of 5", "image a 5 5\n", 1},
+        {"8 x 8 scales to every size", "image a 8 8\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path work = fresh_dir("icon_case");
+        fs::create_directories(work / "src");
+        std::ofstream(work / "src" / "palette.txt") << "o outline #2a1b57\n";
+        std::ofstream(work / "src" / "a.art") << c.art;
+        EXPECT_EQ(make_icons(work / "src", "a", work / "out") != 0, c.status != 0);
+        EXPECT_EQ(fs::exists(work / "out" / "hicolor" / "256x256" / "apps" / "orvellin.png"), c.status == 0);
+        fs::remove_all(work);
+    }
+}
+
 // Colours of the palette file, as RGBA words with full alpha.
 std::set<std::uint32_t> palette_colours() {
     std::ifstream in(SOURCES / "palette.txt");

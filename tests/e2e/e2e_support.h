@@ -1,9 +1,9 @@
 #pragma once
 
-#include "json.h"
 #include "process.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <sstream>
@@ -32,6 +32,15 @@ inline std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
+// A trace, one JSON object per line; a line that is not JSON throws.
+inline std::vector<nlohmann::json> parse_trace(const std::string& text)
+{
+    std::vector<nlohmann::json> frames;
+    for (const std::string& line : lines_of(text))
+        frames.push_back(nlohmann::json::parse(line));
+    return frames;
+}
+
 // Plays `script` on `level` through orvellin-replay in a scratch resource
 // directory.
 struct Replay {
@@ -47,19 +56,19 @@ struct Replay {
         RunOptions options{dir.path, env};
         options.input = input;
         result = run_program(argv, options);
-        trace = parse_lines(result.out);
+        trace = parse_trace(result.out);
     }
     ScratchDir dir;
     std::vector<std::string> args{"script.txt"};
     std::string input = "/dev/null";
     RunResult result;
-    std::vector<Json> trace;
+    std::vector<nlohmann::json> trace;
 };
 
-inline std::vector<std::string> texts_of(const Json& frame)
+inline std::vector<std::string> texts_of(const nlohmann::json& frame)
 {
     std::vector<std::string> texts;
-    for (const Json& t : frame["texts"].items)
-        texts.push_back(t["text"].s);
+    for (const nlohmann::json& t : frame.at("texts"))
+        texts.push_back(t.at("text").get<std::string>());
     return texts;
 }

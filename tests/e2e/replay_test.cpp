@@ -14,17 +14,17 @@ TEST(Replay, TheKeyThatLeavesTheTitlePicksUpTheGiftUnderTheKnight)
     r.play();
     ASSERT_EQ(r.result.status, 0) << r.result.err;
     ASSERT_EQ(r.trace.size(), 3u);
-    EXPECT_EQ(r.trace[1]["state"].s, "start");
+    EXPECT_EQ(r.trace[1].at("state").get<std::string>(), "start");
     EXPECT_EQ(texts_of(r.trace[1]), (std::vector<std::string>{"Orvellin", "[press any key to start]"}));
-    const Json& first = r.trace[2];
-    EXPECT_EQ(first["state"].s, "game");
-    EXPECT_EQ(first["player"]["carrying"].s, "flower");
-    ASSERT_EQ(first["ground_gifts"].size(), 1u);
-    EXPECT_EQ(first["ground_gifts"][0]["kind"].s, "bunny");
-    EXPECT_EQ(first["ground_gifts"][0]["tick"].i(), 1) << "ground gifts start counting with the first game frame";
+    const nlohmann::json& first = r.trace[2];
+    EXPECT_EQ(first.at("state").get<std::string>(), "game");
+    EXPECT_EQ(first.at("player").at("carrying").get<std::string>(), "flower");
+    ASSERT_EQ(first.at("ground_gifts").size(), 1u);
+    EXPECT_EQ(first.at("ground_gifts").at(0).at("kind").get<std::string>(), "bunny");
+    EXPECT_EQ(first.at("ground_gifts").at(0).at("tick").get<int>(), 1) << "ground gifts start counting with the first game frame";
     EXPECT_EQ(texts_of(first), (std::vector<std::string>{"Inventory:", "flower"}));
-    EXPECT_EQ(first["texts"][1]["x"].i(), 32);
-    EXPECT_EQ(first["texts"][1]["y"].i(), 578);
+    EXPECT_EQ(first.at("texts").at(1).at("x").get<int>(), 32);
+    EXPECT_EQ(first.at("texts").at(1).at("y").get<int>(), 578);
 }
 
 TEST(Replay, AQuitRequestStillLetsTheFrameRunToItsEnd)
@@ -33,10 +33,10 @@ TEST(Replay, AQuitRequestStillLetsTheFrameRunToItsEnd)
     r.play();
     ASSERT_EQ(r.result.status, 0) << r.result.err;
     ASSERT_EQ(r.trace.size(), 1u) << "the replay stops after the frame that cleared the run flag";
-    const Json& frame = r.trace[0];
-    EXPECT_FALSE(frame["run"].b);
-    EXPECT_EQ(frame["state"].s, "game") << "the key behind the quit still left the title";
-    EXPECT_DOUBLE_EQ(frame["player"]["vy"].n, 0.8) << "and one simulation step ran";
+    const nlohmann::json& frame = r.trace[0];
+    EXPECT_FALSE(frame.at("run").get<bool>());
+    EXPECT_EQ(frame.at("state").get<std::string>(), "game") << "the key behind the quit still left the title";
+    EXPECT_DOUBLE_EQ(frame.at("player").at("vy").get<double>(), 0.8) << "and one simulation step ran";
     EXPECT_EQ(texts_of(frame).front(), "Inventory:") << "and the game screen was drawn";
 }
 
@@ -46,31 +46,31 @@ TEST(Replay, WalkingToThePrincessEndsTheGameUntilAKeyIsPressed)
     r.play();
     ASSERT_EQ(r.result.status, 0) << r.result.err;
     size_t end = 0;
-    while (end < r.trace.size() && r.trace[end]["state"].s != "end")
+    while (end < r.trace.size() && r.trace[end].at("state").get<std::string>() != "end")
         ++end;
     ASSERT_LT(end, r.trace.size());
     ASSERT_GT(end, 0u);
-    const Json& last_game = r.trace[end - 1];
-    const Json& first_end = r.trace[end];
-    int knight_centre = first_end["player"]["x"].i() + 48;
-    int princess_centre = first_end["princess"]["x"].i() + 48;
+    const nlohmann::json& last_game = r.trace[end - 1];
+    const nlohmann::json& first_end = r.trace[end];
+    int knight_centre = first_end.at("player").at("x").get<int>() + 48;
+    int princess_centre = first_end.at("princess").at("x").get<int>() + 48;
     EXPECT_EQ(princess_centre - knight_centre, 100) << "the end test holds at dx 100";
-    EXPECT_EQ(princess_centre - (last_game["player"]["x"].i() + 48), 105);
+    EXPECT_EQ(princess_centre - (last_game.at("player").at("x").get<int>() + 48), 105);
     EXPECT_EQ(texts_of(first_end),
               (std::vector<std::string>{"THE END", "A tasteful selection. The princess approves."}));
-    EXPECT_EQ(first_end["texts"][0]["y"].i(), 260);
-    EXPECT_EQ(first_end["texts"][1]["y"].i(), 330);
-    EXPECT_EQ(first_end["texts"][1]["x"].i(), 480 - first_end["texts"][1]["w"].i() / 2);
+    EXPECT_EQ(first_end.at("texts").at(0).at("y").get<int>(), 260);
+    EXPECT_EQ(first_end.at("texts").at(1).at("y").get<int>(), 330);
+    EXPECT_EQ(first_end.at("texts").at(1).at("x").get<int>(), 480 - first_end.at("texts").at(1).at("w").get<int>() / 2);
 
     // The held key does not leave the end screen, and the world stands still.
     for (size_t i = end; i + 1 < r.trace.size(); ++i) {
-        EXPECT_TRUE(r.trace[i]["run"].b);
-        EXPECT_EQ(r.trace[i]["player"]["x"].i(), first_end["player"]["x"].i());
+        EXPECT_TRUE(r.trace[i].at("run").get<bool>());
+        EXPECT_EQ(r.trace[i].at("player").at("x").get<int>(), first_end.at("player").at("x").get<int>());
     }
     // The new press does, after its frame.
-    EXPECT_EQ(r.trace.back()["frame"].i(), 151);
-    EXPECT_FALSE(r.trace.back()["run"].b);
-    EXPECT_EQ(r.trace.back()["state"].s, "end");
+    EXPECT_EQ(r.trace.back().at("frame").get<int>(), 151);
+    EXPECT_FALSE(r.trace.back().at("run").get<bool>());
+    EXPECT_EQ(r.trace.back().at("state").get<std::string>(), "end");
 }
 
 TEST(Replay, LastPrintsOnlyTheFinalFrameOfTheFullTrace)
@@ -99,7 +99,7 @@ TEST(Replay, AMissingEndTrackStopsTheGameWhenTheEndIsReached)
     EXPECT_EQ(lines_of(r.result.err).size(), 1u) << r.result.err;
     EXPECT_NE(r.result.err.find(r.dir.path + "/soundtrack/music_end.mp3: "), std::string::npos) << r.result.err;
     ASSERT_FALSE(r.trace.empty());
-    EXPECT_EQ(r.trace.back()["state"].s, "game") << "the end frame is never drawn";
+    EXPECT_EQ(r.trace.back().at("state").get<std::string>(), "game") << "the end frame is never drawn";
 }
 
 TEST(Replay, WithoutAPrincessOnlyAQuitEndsTheGame)
@@ -108,13 +108,13 @@ TEST(Replay, WithoutAPrincessOnlyAQuitEndsTheGame)
     r.play();
     ASSERT_EQ(r.result.status, 0) << r.result.err;
     ASSERT_EQ(r.trace.size(), 451u);
-    for (const Json& frame : r.trace)
-        ASSERT_EQ(frame["state"].s, "game");
-    EXPECT_EQ(r.trace[399]["player"]["x"].i() + 96, 25 * 64) << "walked into the right wall";
-    EXPECT_GT(r.trace[399]["camera"]["x"].i(), 0) << "the camera scrolled";
-    EXPECT_TRUE(r.trace[449]["player"]["flip"].b);
-    EXPECT_EQ(r.trace[449]["princess"].type, Json::null);
-    EXPECT_FALSE(r.trace.back()["run"].b);
+    for (const nlohmann::json& frame : r.trace)
+        ASSERT_EQ(frame.at("state").get<std::string>(), "game");
+    EXPECT_EQ(r.trace[399].at("player").at("x").get<int>() + 96, 25 * 64) << "walked into the right wall";
+    EXPECT_GT(r.trace[399].at("camera").at("x").get<int>(), 0) << "the camera scrolled";
+    EXPECT_TRUE(r.trace[449].at("player").at("flip").get<bool>());
+    EXPECT_TRUE(r.trace[449].at("princess").is_null());
+    EXPECT_FALSE(r.trace.back().at("run").get<bool>());
 }
 
 TEST(Replay, ShotSavesThePresentedFrame)
@@ -251,8 +251,8 @@ TEST(Replay, HostileInputEndsAsDocumented)
         {"more events before one frames than the platform's queue holds",
          repeated("press a\n", 70000) + "press s\nquit\nframes 1\nframes 3\n", {}, 0, "", [](Replay& r) {
              ASSERT_EQ(r.trace.size(), 1u) << "the quit behind them all was delivered";
-             EXPECT_FALSE(r.trace[0]["run"].b);
-             EXPECT_EQ(r.trace[0]["player"]["carrying"].s, "flower") << "and the S after the title had gone";
+             EXPECT_FALSE(r.trace[0].at("run").get<bool>());
+             EXPECT_EQ(r.trace[0].at("player").at("carrying").get<std::string>(), "flower") << "and the S after the title had gone";
          },
          {}},
         {"a shot to a full device", "frames 1\nshot /dev/full\n", {}, 1, "orvellin: /dev/full: No space left on device",
@@ -266,7 +266,7 @@ TEST(Replay, HostileInputEndsAsDocumented)
         {"a byte-order mark and lone CR line ends", "\xEF\xBB\xBFpress s\rframes 2\r# done\r", {}, 0, "",
          [](Replay& r) {
              ASSERT_EQ(r.trace.size(), 2u);
-             EXPECT_EQ(r.trace[1]["player"]["carrying"].s, "flower");
+             EXPECT_EQ(r.trace[1].at("player").at("carrying").get<std::string>(), "flower");
          },
          {}},
         {"a byte-order mark and CRLF line ends", "\xEF\xBB\xBFpress s\r\nframes 2\r\n", {}, 0, "",

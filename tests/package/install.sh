@@ -13,13 +13,26 @@ prefix=$scratch/prefix
 [ -x "$prefix/bin/orvellin" ] || fail "no bin/orvellin"
 diff -r "$data" "$prefix/share/orvellin" >/dev/null || fail "share/orvellin differs from the data"
 
-# The icon is the game's corner image, in the hicolor directory of its size.
+# The icon is the game's corner image, in the hicolor directory of its size,
+# and the same picture in the other sizes a desktop asks for.
 icon=$data/sprites/game_corner_image.png
 size=$(od -An -tu1 -j16 -N8 "$icon" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
 cmp -s "$icon" "$prefix/share/icons/hicolor/$size/apps/orvellin.png" ||
   fail "no $size icon at share/icons/hicolor/$size/apps/orvellin.png"
+for size in 32 48 64 128 256; do
+  [ -f "$prefix/share/icons/hicolor/${size}x$size/apps/orvellin.png" ] || fail "no ${size} px icon"
+done
+[ -f "$prefix/share/man/man6/orvellin.6.gz" ] || fail "no manual page"
 
-desktop=$prefix/share/applications/orvellin.desktop
+metainfo=$prefix/share/metainfo/io.github.orvellin.Orvellin.metainfo.xml
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$metainfo" >"$scratch/as" 2>&1 || fail "appstreamcli rejects the metainfo: $(cat "$scratch/as")"
+else
+  echo "appstreamcli is missing (package appstream): metainfo not validated"
+  [ -f "$metainfo" ] || fail "no metainfo"
+fi
+
+desktop=$prefix/share/applications/io.github.orvellin.Orvellin.desktop
 grep -qx "Exec=\"$prefix/bin/orvellin\"" "$desktop" || fail "the desktop entry does not run bin/orvellin"
 grep -qx "Icon=orvellin" "$desktop" || fail "the desktop entry does not name the icon"
 if command -v desktop-file-validate >/dev/null; then

@@ -1,10 +1,15 @@
 // make_sprites SOURCE_DIR OUT_DIR
+// make_sprites --icon IMAGE NAME SOURCE_DIR OUT_DIR
 //
 // Draws every game image from the text sources in SOURCE_DIR and writes them as PNG files
 // to OUT_DIR. SOURCE_DIR holds palette.txt and any number of *.art files; the format is
 // described in SOURCE_DIR/README.md. Every image is drawn on a logical grid and written
 // four times larger with no smoothing, so that all the game's edges share one 4-px grid.
 // The output depends on nothing but the sources: two runs give identical files.
+//
+// With --icon, it draws only the image IMAGE, a square, at every size a desktop asks an
+// application icon in, and writes it as OUT_DIR/hicolor/SIZExSIZE/apps/NAME.png: each
+// logical pixel a square block of one colour, as in the game, only of another size.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -320,13 +325,14 @@ private:
     std::set<std::string> busy_;
 };
 
-void write_png(const Grid& g, const std::map<char, Colour>& palette, const Definition& d, const fs::path& file) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, g.w * SCALE, g.h * SCALE, 32, SDL_PIXELFORMAT_RGBA32);
+void write_png(const Grid& g, const std::map<char, Colour>& palette, const Definition& d, const fs::path& file,
+               int scale = SCALE) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, g.w * scale, g.h * scale, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) fail(d.where, std::string("cannot make a surface: ") + SDL_GetError());
     auto* bytes = static_cast<std::uint8_t*>(s->pixels);
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x) {
-            const char c = g.at(x / SCALE, y / SCALE);
+            const char c = g.at(x / scale, y / scale);
             std::uint8_t* p = bytes + std::size_t(y) * std::size_t(s->pitch) + std::size_t(x) * 4;
             if (c == CLEAR) {
                 p[0] = p[1] = p[2] = p[3] = 0;
@@ -375,15 +381,48 @@ void run(const fs::path& source_dir, const fs::path& out_dir) {
     std::printf("make_sprites: %zu images written to %s\n", images.size(), out_dir.string().c_str());
 }
 
+// The sizes of the hicolor theme a desktop menu, a dock and a software centre pick from.
+constexpr std::array<int, 5> ICON_SIZES{32, 48, 64, 128, 256};
+
+void run_icon(const fs::path& source_dir, const std::string& image, const std::string& name, const fs::path& out_dir) {
+    const auto palette = load_palette(source_dir / "palette.txt");
+    std::map<std::string, Definition> defs;
+    for (const auto& entry : fs::directory_iterator(source_dir))
+        if (entry.is_regular_file() && entry.path().extension() == ".art") read_sources(entry.path(), defs);
+    const auto def = defs.find(image);
+    if (def == defs.end() || !def->second.written) fail(source_dir.string(), "no image called '" + image + "'");
+    const Definition& d = def->second;
+    if (d.w != d.h) fail(d.where, "an icon must be square");
+    for (int size : ICON_SIZES)
+        if (size % d.w != 0)
+            fail(d.where, "a " + std::to_string(size) + " px icon is no whole multiple of " + std::to_string(d.w));
+
+    Painter painter(defs);
+    const Grid g = painter.draw(image, d.where);
+    for (int size : ICON_SIZES) {
+        const std::string px = std::to_string(size);
+        const fs::path dir = out_dir / "hicolor" / (px + "x" + px) / "apps";
+        fs::create_directories(dir);
+        write_png(g, palette, d, dir / (name + ".png"), size / d.w);
+    }
+    std::printf("make_sprites: %s drawn as %zu icons in %s\n", image.c_str(), ICON_SIZES.size(),
+                out_dir.string().c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s SOURCE_DIR OUT_DIR\n", argv[0]);
+    const bool icon = argc == 6 && std::string(argv[1]) == "--icon";
+    if (argc != 3 && !icon) {
+        std::fprintf(stderr, "usage: %s SOURCE_DIR OUT_DIR\n       %s --icon IMAGE NAME SOURCE_DIR OUT_DIR\n",
+                     argv[0], argv[0]);
         return 2;
     }
     try {
-        run(argv[1], argv[2]);
+        if (icon)
+            run_icon(argv[4], argv[2], argv[3], argv[5]);
+        else
+            run(argv[1], argv[2]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_sprites: %s\n", e.what());
         return 1;

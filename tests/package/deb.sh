@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The Debian package: lintian finds no error and no warning but the ones the
+# README keeps, Depends is computed, and the unpacked files are where Debian
+# puts a game's and start the game from any directory.
+#   deb.sh DEB_FILE DATA_DIR
+source "$(dirname "$0")/common.sh"
+deb=$1 data=$2
+root=$scratch/root
+
+[ -f "$deb" ] || { echo "FAIL: no $deb" >&2; exit 1; }
+
+# duplicate-font-file: the game ships its own copy of a DejaVu font (README).
+lintian --fail-on error,warning --suppress-tags duplicate-font-file "$deb" >"$scratch/lintian" 2>&1 ||
+  fail "lintian: $(grep -v '^running with root' "$scratch/lintian")"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libc6 libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0; do
+  # dpkg-shlibdeps writes each with the least version the program needs.
+  [[ ", $depends" == *", $lib (>= "* ]] || fail "Depends lacks $lib with its version: $depends"
+done
+
+dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x" >&2; exit 1; }
+[ -x "$root/usr/games/orvellin" ] || fail "no /usr/games/orvellin"
+[ -x "$root/usr/lib/games/orvellin/orvellin" ] || fail "no /usr/lib/games/orvellin/orvellin"
+diff -r "$data" "$root/usr/share/games/orvellin" >/dev/null || fail "/usr/share/games/orvellin differs from the data"
+for size in 32 48 64 128 256; do
+  [ -f "$root/usr/share/icons/hicolor/${size}x$size/apps/orvellin.png" ] || fail "no ${size} px icon"
+done
+for f in usr/share/man/man6/orvellin.6.gz usr/share/doc/orvellin/copyright usr/share/doc/orvellin/changelog.gz; do
+  [ -f "$root/$f" ] || fail "no /$f"
+done
+
+desktop=$root/usr/share/applications/io.github.orvellin.Orvellin.desktop
+grep -qx 'Exec="/usr/games/orvellin"' "$desktop" || fail "the desktop entry does not run /usr/games/orvellin"
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
+appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.orvellin.Orvellin.metainfo.xml" >"$scratch/as" 2>&1 ||
+  fail "appstreamcli rejects the metainfo: $(cat "$scratch/as")"
+
+mkdir "$scratch/elsewhere"
+(cd "$scratch/elsewhere" && exec "$root/usr/games/orvellin") >"$scratch/out" 2>"$scratch/err" &
+pid=$!
+if let_play "$pid"; then kill -TERM "$pid"; else fail "the unpacked game did not start"; fi
+await_exit "$pid" 30
+[ "$status" = 0 ] || fail "the unpacked game: exit status $status, not 0"
+[ -s "$scratch/err" ] && fail "the unpacked game printed on stderr: $(cat "$scratch/err")"
+exit $failed
