@@ -95,10 +95,12 @@ soak() {  # NAME LEVEL-FILE
   awk -v pid="$pid" -v every="$every" -v samples="$dir/samples" '
     { last = $0 }
     NR % every == 0 {
+      # Through grep: reading /proc of a process that is just ending fails,
+      # and awk would take a failed read of a file as fatal.
       rss = ""
-      while ((getline line < ("/proc/" pid "/status")) > 0)
-        if (line ~ /^VmRSS:/) { split(line, f, " "); rss = f[2] }
-      close("/proc/" pid "/status")
+      cmd = "grep ^VmRSS: /proc/" pid "/status 2>/dev/null"
+      if ((cmd | getline line) > 0) { split(line, f, " "); rss = f[2] }
+      close(cmd)
       print NR, rss > samples
     }
     END { print last }' <"$dir/trace" >"$dir/last"
