@@ -5,6 +5,8 @@
 # asserts nothing.
 #
 # usage: bench/pacing.sh [GAME]     (default: build-bench/orvellin, built Release)
+#        LEVEL=FILE bench/pacing.sh  plays FILE instead of the shipped level,
+#                                    e.g. one that bench/make_levels.py writes
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh" --bench
@@ -30,12 +32,21 @@ sleep 1
 gcc -shared -fPIC -O2 -o "$work/present_timing.so" "$here/bench/present_timing.c" -ldl
 export DISPLAY=$display SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
+# The game's resource directory: the shipped data, with another level if asked.
+data=$here/data
+if [ -n "${LEVEL:-}" ]; then
+    data=$work/data
+    mkdir -p "$data"
+    for sub in sprites soundtrack fonts; do ln -s "$here/data/$sub" "$data/$sub"; done
+    cp "$LEVEL" "$data/map.txt"
+fi
+
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 # measure NAME: starts the game, lets it settle, runs PHASE, and prints CPU.
 measure() {
     local name=$1
-    (cd "$here/data" && ORVELLIN_PRESENT_TIMES="$work/$name.times" LD_PRELOAD="$work/present_timing.so" \
+    (cd "$data" && ORVELLIN_PRESENT_TIMES="$work/$name.times" LD_PRELOAD="$work/present_timing.so" \
         exec "$game") &
     game_pid=$!
     sleep 3
