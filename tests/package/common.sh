@@ -62,6 +62,19 @@ await_exit() {
   wait "$1" || status=$?
 }
 
+# Starts the game through the starter $1 from a directory of its own, lets it
+# play, ends it by SIGTERM, and expects exit 0 and nothing on stderr; $2 names
+# the game in failures.
+plays_and_stops() {
+  mkdir -p "$scratch/elsewhere"
+  (cd "$scratch/elsewhere" && exec "$1") >"$scratch/out" 2>"$scratch/err" &
+  local game=$!
+  if let_play "$game"; then kill -TERM "$game"; else fail "$2 did not start"; fi
+  await_exit "$game" 30
+  [ "$status" = 0 ] || fail "$2: exit status $status, not 0"
+  if [ -s "$scratch/err" ]; then fail "$2 printed on stderr: $(cat "$scratch/err")"; fi
+}
+
 # Checks that file $1 (stderr of a run) is one line beginning with $2.
 one_line_starting() {
   [ "$(wc -l <"$1")" -eq 1 ] && [[ "$(cat "$1")" == "$2"* ]]

@@ -36,11 +36,5 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desk
 appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.orvellin.Orvellin.metainfo.xml" >"$scratch/as" 2>&1 ||
   fail "appstreamcli rejects the metainfo: $(cat "$scratch/as")"
 
-mkdir "$scratch/elsewhere"
-(cd "$scratch/elsewhere" && exec "$root/usr/games/orvellin") >"$scratch/out" 2>"$scratch/err" &
-pid=$!
-if let_play "$pid"; then kill -TERM "$pid"; else fail "the unpacked game did not start"; fi
-await_exit "$pid" 30
-[ "$status" = 0 ] || fail "the unpacked game: exit status $status, not 0"
-[ -s "$scratch/err" ] && fail "the unpacked game printed on stderr: $(cat "$scratch/err")"
+plays_and_stops "$root/usr/games/orvellin" "the unpacked game"
 exit $failed

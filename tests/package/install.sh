@@ -42,11 +42,5 @@ else
 fi
 
 mv -- "$prefix" "$scratch/moved"
-mkdir "$scratch/elsewhere"
-(cd "$scratch/elsewhere" && exec "$scratch/moved/bin/orvellin") >"$scratch/out" 2>"$scratch/err" &
-pid=$!
-if let_play "$pid"; then kill -TERM "$pid"; else fail "the installed game did not start"; fi
-await_exit "$pid" 30
-[ "$status" = 0 ] || fail "the installed game: exit status $status, not 0"
-[ -s "$scratch/err" ] && fail "the installed game printed on stderr: $(cat "$scratch/err")"
+plays_and_stops "$scratch/moved/bin/orvellin" "the installed game"
 exit $failed
