@@ -148,28 +148,29 @@ void CollisionIndex::sync(const std::vector<GameObject*>& colliders)
     }
 }
 
+CollisionIndex::CellSpan CollisionIndex::gift_cells(const PixelRect& r)
+{
+    if (r.w <= 0 || r.h <= 0)
+        return {};
+    return {static_cast<int32_t>(floor_div(r.x, GIFT_CELL)), static_cast<int32_t>(floor_div(r.y, GIFT_CELL)),
+            static_cast<int32_t>(floor_div(int64_t{r.x} + r.w - 1, GIFT_CELL)),
+            static_cast<int32_t>(floor_div(int64_t{r.y} + r.h - 1, GIFT_CELL))};
+}
+
 void CollisionIndex::place_gift(uint32_t id)
 {
     Entry& e = entries_[id];
-    const PixelRect& r = e.object->rect;
-    if (r.w <= 0 || r.h <= 0) {
-        e.cx0 = 0, e.cx1 = -1, e.cy0 = 0, e.cy1 = -1;
-        return;
-    }
-    e.cx0 = static_cast<int32_t>(floor_div(r.x, GIFT_CELL));
-    e.cx1 = static_cast<int32_t>(floor_div(int64_t{r.x} + r.w - 1, GIFT_CELL));
-    e.cy0 = static_cast<int32_t>(floor_div(r.y, GIFT_CELL));
-    e.cy1 = static_cast<int32_t>(floor_div(int64_t{r.y} + r.h - 1, GIFT_CELL));
-    for (int64_t cy = e.cy0; cy <= e.cy1; ++cy)
-        for (int64_t cx = e.cx0; cx <= e.cx1; ++cx)
+    e.cells = gift_cells(e.object->rect);
+    for (int64_t cy = e.cells.y0; cy <= e.cells.y1; ++cy)
+        for (int64_t cx = e.cells.x0; cx <= e.cells.x1; ++cx)
             gift_cells_[cell_key(cx, cy)].push_back(id);
 }
 
 void CollisionIndex::lift_gift(uint32_t id)
 {
-    const Entry& e = entries_[id];
-    for (int64_t cy = e.cy0; cy <= e.cy1; ++cy)
-        for (int64_t cx = e.cx0; cx <= e.cx1; ++cx) {
+    const CellSpan& cells = entries_[id].cells;
+    for (int64_t cy = cells.y0; cy <= cells.y1; ++cy)
+        for (int64_t cx = cells.x0; cx <= cells.x1; ++cx) {
             auto cell = gift_cells_.find(cell_key(cx, cy));
             if (cell == gift_cells_.end())
                 continue;
@@ -187,12 +188,8 @@ void CollisionIndex::moved(const std::vector<GameObject*>& colliders, const Gift
     if (it == gift_ids_.end())
         return; // not a collider of this world
     const uint32_t id = it->second;
-    const Entry& e = entries_[id];
-    const PixelRect& r = gift.rect;
     // Most moves stay within the cells the gift already sits in.
-    if (r.w > 0 && r.h > 0 && floor_div(r.x, GIFT_CELL) == e.cx0 &&
-        floor_div(int64_t{r.x} + r.w - 1, GIFT_CELL) == e.cx1 && floor_div(r.y, GIFT_CELL) == e.cy0 &&
-        floor_div(int64_t{r.y} + r.h - 1, GIFT_CELL) == e.cy1)
+    if (gift_cells(gift.rect) == entries_[id].cells)
         return;
     lift_gift(id);
     place_gift(id);
@@ -211,15 +208,14 @@ size_t CollisionIndex::first_overlap(const std::vector<GameObject*>& colliders, 
         walls_.visit(r, consider);
     if (all_gifts_.empty() || r.w <= 0 || r.h <= 0)
         return best;
-    int64_t cx0 = floor_div(r.x, GIFT_CELL), cx1 = floor_div(int64_t{r.x} + r.w - 1, GIFT_CELL);
-    int64_t cy0 = floor_div(r.y, GIFT_CELL), cy1 = floor_div(int64_t{r.y} + r.h - 1, GIFT_CELL);
-    if (cx1 - cx0 >= MOST_GIFT_CELLS || cy1 - cy0 >= MOST_GIFT_CELLS) {
+    const CellSpan cells = gift_cells(r);
+    if (int64_t{cells.x1} - cells.x0 >= MOST_GIFT_CELLS || int64_t{cells.y1} - cells.y0 >= MOST_GIFT_CELLS) {
         for (uint32_t id : all_gifts_)
             consider(id);
         return best;
     }
-    for (int64_t cy = cy0; cy <= cy1; ++cy)
-        for (int64_t cx = cx0; cx <= cx1; ++cx) {
+    for (int64_t cy = cells.y0; cy <= cells.y1; ++cy)
+        for (int64_t cx = cells.x0; cx <= cells.x1; ++cx) {
             auto cell = gift_cells_.find(cell_key(cx, cy));
             if (cell != gift_cells_.end())
                 for (uint32_t id : cell->second)

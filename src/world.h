@@ -94,11 +94,17 @@ public:
     void moved(const std::vector<GameObject*>& colliders, const Gift& gift);
 
 private:
+    // The cells a rectangle reaches, inclusive; none for an empty one.
+    struct CellSpan {
+        int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        bool operator==(const CellSpan&) const = default;
+    };
     struct Entry {
         GameObject* object = nullptr;
         Gift* gift = nullptr;
-        int32_t cx0 = 0, cy0 = 0, cx1 = -1, cy1 = -1; // a gift's cells, inclusive
+        CellSpan cells; // a gift's
     };
+    static CellSpan gift_cells(const PixelRect& r);
     void sync(const std::vector<GameObject*>& colliders);
     void place_gift(uint32_t id);
     void lift_gift(uint32_t id);
