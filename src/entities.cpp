@@ -98,6 +98,13 @@ bool push_chain(Gift& block, int offset, World& world, std::set<const Gift*>* vi
     return push_blocks(block, offset, IndexedColliders{world}, visited);
 }
 
+bool Player::standing(World& world) const
+{
+    if (on_ground)
+        return true;
+    return vy >= 0 && IndexedColliders{world}.first_overlap(rect.moved(0, 1), 0, nullptr) != NONE;
+}
+
 void Player::update(World& world)
 {
     const HeldKeys keys = world.held_keys();

@@ -41,6 +41,11 @@ class Player : public GameObject {
 public:
     Player(int x, int y) : GameObject("knight", x, y, 96, 128) {}
     void update(World& world) override;
+    // Standing, whatever the standing cycle says: on_ground is true only after
+    // every second step of a knight at rest, since gravity needs two steps to
+    // move him the pixel that lands him again. Resting means a collider lies
+    // right under his feet and he is not rising.
+    bool standing(World& world) const;
 
     int vx = 0;
     double vy = 0;

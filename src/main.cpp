@@ -62,13 +62,8 @@ void pick_up(World& world)
 void set_down(World& world)
 {
     Player& knight = *world.player;
-    if (!knight.on_ground)
+    if (!can_set_down(world))
         return;
-    if (world.princess) {
-        long dx = distance(knight.rect.centerx(), world.princess->rect.centerx());
-        if (dx < NEAR_PRINCESS || dx > FAR_FROM_PRINCESS)
-            return;
-    }
     std::string kind = *knight.carrying;
     knight.carrying.reset();
     world.delivered_gifts.insert(kind);
@@ -101,6 +96,19 @@ void play_track(Game& game, const std::string& path, int loops)
 }
 
 } // namespace
+
+bool can_set_down(World& world)
+{
+    const Player& knight = *world.player;
+    if (!knight.carrying || !knight.standing(world))
+        return false;
+    if (world.princess) {
+        long dx = distance(knight.rect.centerx(), world.princess->rect.centerx());
+        if (dx < NEAR_PRINCESS || dx > FAR_FROM_PRINCESS)
+            return false;
+    }
+    return true;
+}
 
 void handle_input(World& world, const SDL_Event& event, ScreenState state)
 {

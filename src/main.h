@@ -85,6 +85,10 @@ void draw_end(Screen& screen, TTF_Font* font_big, TTF_Font* font_small, const Wo
 void draw_inventory(Screen& screen, const World& world, TTF_Font* font);
 void draw_princess_message(Screen& screen, const World& world, TTF_Font* font);
 
+// True when S would set the carried gift down now: the knight carries one,
+// stands, and (in a level with a princess) is in the band beside her.
+bool can_set_down(World& world);
+
 // The end screen's verdict on the delivered kinds.
 const char* end_message(const std::set<std::string>& delivered);
 // True when the knight stands close enough to the princess to end the game.
