@@ -370,7 +370,7 @@ void run_frame(Game& game, const std::vector<SDL_Event>& events)
         if (event.type == SDL_KEYDOWN) {
             if (game.state == ScreenState::start)
                 game.state = ScreenState::game;
-            else if (game.state == ScreenState::end)
+            else if (game.state == ScreenState::end && game.end_frames >= END_SCREEN_GRACE)
                 game.run = false;
         }
         handle_input(*game.world, event, game.state);
@@ -387,7 +387,10 @@ void run_frame(Game& game, const std::vector<SDL_Event>& events)
     switch (game.state) {
     case ScreenState::start: draw_start(game.screen, game.font_big, game.font_small); break;
     case ScreenState::game: draw_world(*game.world, *game.camera, game.screen); break;
-    case ScreenState::end: draw_end(game.screen, game.font_big, game.font_small, *game.world); break;
+    case ScreenState::end:
+        draw_end(game.screen, game.font_big, game.font_small, *game.world);
+        ++game.end_frames;
+        break;
     }
     SDL_UpdateWindowSurface(game.window);
 }

@@ -17,6 +17,9 @@
 constexpr int WIDTH = 960;
 constexpr int HEIGHT = 640;
 constexpr int FPS = 60;
+// Frames the end screen shows before a key press may close it: a key still
+// being tapped from play must not skip the ending unseen.
+constexpr long END_SCREEN_GRACE = FPS;
 
 enum class ScreenState { start, game, end };
 const char* state_name(ScreenState state);
@@ -59,6 +62,7 @@ struct Game {
     std::unique_ptr<World> world;
     std::unique_ptr<Camera> camera;
     ScreenState state = ScreenState::start;
+    long end_frames = 0; // frames the end screen has been presented
     bool run = true;
 };
 

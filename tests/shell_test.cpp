@@ -42,17 +42,77 @@ TEST(GiftKey, SetDownOnlyWithinTheBandAroundThePrincess)
     }
 }
 
+TEST(GiftKey, SetDownWhileStandingWorksOnEveryFrameOfTheStandingCycle)
+{
+    // A press of S is a single event: it must not depend on which half of
+    // the standing cycle it falls in.
+    for (int frame = 1; frame <= 12; ++frame) {
+        SCOPED_TRACE(testing::Message() << "standing frame " << frame);
+        Sim sim(WITH_PRINCESS);
+        Player& knight = sim.knight();
+        knight.rect.x = 1280 - 300;
+        sim.step(frame);
+        ASSERT_EQ(knight.on_ground, frame % 2 == 0) << "the cycle itself is kept";
+        knight.carrying = "cat";
+        press_s(sim);
+        EXPECT_FALSE(knight.carrying);
+        EXPECT_EQ(sim.world.gifts.size(), 1u);
+    }
+
+    // And refused as before: in the air (rising, at the top, falling, a frame
+    // after walking off a ledge), outside the band, or with nothing carried.
+    struct Case {
+        const char* what;
+        int x;
+        int steps;
+        bool w;
+        bool carrying;
+    } refused[] = {
+        {"rising", 1280 - 300, 2, true, true},   {"near the top", 1280 - 300, 21, true, true},
+        {"falling", 1280 - 300, 30, true, true}, {"too close", 1280 - 200, 2, false, true},
+        {"too far", 1280 - 600, 2, false, true}, {"nothing carried", 1280 - 300, 2, false, false},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        Sim sim(WITH_PRINCESS);
+        Player& knight = sim.knight();
+        knight.rect.x = c.x;
+        sim.step(2);
+        sim.keys.w = c.w;
+        sim.step(c.steps);
+        if (c.w) {
+            ASSERT_NE(knight.rect.bottom(), 256) << "in the air";
+        }
+        if (c.carrying)
+            knight.carrying = "cat";
+        EXPECT_FALSE(can_set_down(sim.world));
+        press_s(sim);
+        EXPECT_TRUE(sim.world.gifts.empty());
+        EXPECT_EQ(knight.carrying.has_value(), c.carrying);
+    }
+
+    // A knight a frame past a ledge's end is not standing, whichever half of
+    // the cycle he walked off in.
+    for (int phase : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "phase " << phase);
+        Sim sim("\n\n\n.x..........y\n1111\n");
+        Player& knight = sim.knight();
+        sim.step(2 + phase);
+        sim.keys.d = true;
+        while (knight.rect.left() < 4 * TILE)
+            sim.step();
+        knight.carrying = "cat";
+        EXPECT_FALSE(knight.standing(sim.world));
+    }
+}
+
 TEST(GiftKey, SetDownPlacesABlockUnderTheKnightAndLiftsHim)
 {
     Sim sim(WITH_PRINCESS);
     Player& knight = sim.knight();
     knight.rect.x = 1280 - 300;
     knight.carrying = "dragon";
-    sim.step(1);
-    ASSERT_FALSE(knight.on_ground) << "the off frame of the standing cycle";
-    press_s(sim);
-    EXPECT_EQ(knight.carrying, "dragon") << "refused while not on the ground";
-    sim.step(1);
+    sim.step(2);
     ASSERT_TRUE(knight.on_ground);
     press_s(sim);
 
@@ -95,6 +155,7 @@ TEST(GiftKey, PicksUpTheFirstOverlappingGiftEvenInMidAir)
             "1111\n");
     Player& knight = sim.knight();
     knight.on_ground = false;
+    knight.rect.y -= 10; // off the floor, still over both rows of gifts
     press_s(sim);
     EXPECT_EQ(knight.carrying, "bunny");
     ASSERT_EQ(sim.world.ground_gifts.size(), 2u);

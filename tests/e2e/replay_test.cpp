@@ -42,7 +42,7 @@ TEST(Replay, AQuitRequestStillLetsTheFrameRunToItsEnd)
 
 TEST(Replay, WalkingToThePrincessEndsTheGameUntilAKeyIsPressed)
 {
-    Replay r(fixture("walk_to_princess.txt"), "press return\nhold d\nframes 150\npress d\nframes 3\n");
+    Replay r(fixture("walk_to_princess.txt"), "press return\nhold d\nframes 200\npress d\nframes 3\n");
     r.play();
     ASSERT_EQ(r.result.status, 0) << r.result.err;
     size_t end = 0;
@@ -68,16 +68,45 @@ TEST(Replay, WalkingToThePrincessEndsTheGameUntilAKeyIsPressed)
         EXPECT_EQ(r.trace[i].at("player").at("x").get<int>(), first_end.at("player").at("x").get<int>());
     }
     // The new press does, after its frame.
-    EXPECT_EQ(r.trace.back().at("frame").get<int>(), 151);
+    EXPECT_EQ(r.trace.back().at("frame").get<int>(), 201);
     EXPECT_FALSE(r.trace.back().at("run").get<bool>());
     EXPECT_EQ(r.trace.back().at("state").get<std::string>(), "end");
+}
+
+TEST(Replay, TheEndScreenIgnoresKeysForItsFirstSecondButNotAQuit)
+{
+    // On this level the end screen is first presented on frame 108, so a
+    // press counts from frame 168 on, once 60 end frames have been shown.
+    struct Case {
+        int frame;          // the frame whose events hold the press
+        const char* event;  // a directive
+        bool ends;
+    } cases[] = {
+        {109, "press d", false}, {140, "press space", false}, {167, "press escape", false},
+        {168, "press d", true},  {300, "press s", true},
+        {108, "quit", true},     {109, "quit", true},         {167, "quit", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.event << " on frame " << c.frame);
+        Replay r(fixture("walk_to_princess.txt"), "press return\nhold d\nframes " + std::to_string(c.frame - 1) +
+                                                     "\n" + c.event + "\nframes 3\n");
+        r.play();
+        ASSERT_EQ(r.result.status, 0) << r.result.err;
+        ASSERT_GE(r.trace.size(), 108u);
+        EXPECT_EQ(r.trace[107].at("state").get<std::string>(), "end");
+        EXPECT_EQ(r.trace[106].at("state").get<std::string>(), "game");
+        const nlohmann::json& last = r.trace.back();
+        EXPECT_EQ(last.at("frame").get<int>(), c.ends ? c.frame : c.frame + 2);
+        EXPECT_EQ(last.at("run").get<bool>(), !c.ends);
+        EXPECT_EQ(last.at("state").get<std::string>(), "end");
+    }
 }
 
 TEST(Replay, LastPrintsOnlyTheFinalFrameOfTheFullTrace)
 {
     const std::vector<std::string> scripts = {
         "press return\nhold d\nframes 40\npress s\nframes 3\n",    // runs out
-        "press return\nhold d\nframes 150\npress d\nframes 30\n",  // ended by a key on the end screen
+        "press return\nhold d\nframes 200\npress d\nframes 30\n",  // ended by a key on the end screen
     };
     for (const std::string& script : scripts) {
         Replay full(fixture("walk_to_princess.txt"), script);
