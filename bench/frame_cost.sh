@@ -16,7 +16,8 @@ if [ ! -x "$build/orvellin-replay" ]; then
     cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVELLIN_TESTS=OFF >/dev/null
     cmake --build "$build" --target orvellin-replay -j"$(nproc)" >/dev/null
 fi
-replay=$build/orvellin-replay
+# Each replay runs in a directory of its own: the path must not be relative.
+replay=$(cd "$build" && pwd)/orvellin-replay
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 "$here/bench/make_levels.py" "$work/levels"
