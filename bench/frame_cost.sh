@@ -16,7 +16,8 @@ if [ ! -x "$build/orvellin-replay" ]; then
     cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVELLIN_TESTS=OFF >/dev/null
     cmake --build "$build" --target orvellin-replay -j"$(nproc)" >/dev/null
 fi
-replay=$build/orvellin-replay
+# Each replay runs in a directory of its own: the path must not be relative.
+replay=$(cd "$build" && pwd)/orvellin-replay
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 "$here/bench/make_levels.py" "$work/levels"
@@ -51,7 +52,7 @@ printf 'press return\nframes 2\nhold\n' >"$work/idle.txt"
 L=$work/levels
 {
     per_frame title "$here/data/map.txt" "$work/title.txt" 100
-    per_frame shipped_56x24 "$here/data/map.txt" "$work/walk.txt" 200
+    per_frame shipped "$here/data/map.txt" "$work/walk.txt" 200
     per_frame floors_100x30 "$L/floors_100x30.txt" "$work/walk.txt" 100
     per_frame floors_400x100 "$L/floors_400x100.txt" "$work/walk.txt" 60
     per_frame floors_1000x200 "$L/floors_1000x200.txt" "$work/walk.txt" 30
@@ -59,7 +60,7 @@ L=$work/levels
     per_frame shaft_500_blocks "$L/shaft.txt" "$work/blocks.txt" 60
 } >"$work/results.txt"
 
-shipped=$(awk '$1 == "shipped_56x24" { print $2 }' "$work/results.txt")
+shipped=$(awk '$1 == "shipped" { print $2 }' "$work/results.txt")
 none=$(awk '$1 == "shaft_no_blocks" { print $2 }' "$work/results.txt")
 awk -v s="$shipped" -v n="$none" '
     BEGIN { printf "%-18s %14s %10s\n", "case", "instr/frame", "ratio" }

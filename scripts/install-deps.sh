@@ -14,8 +14,10 @@ if [ "${1:-}" = "--tests" ]; then
   # checks the installed desktop entry; clang and its runtime (which holds
   # libFuzzer) build the fuzz targets; dpkg-dev (dpkg-shlibdeps) computes
   # the Debian package's dependencies, lintian checks that package and
-  # appstream validates its store metadata.
+  # appstream validates its store metadata. licensecheck finds the licence
+  # each source file names.
   packages+=(libgtest-dev lame makeself desktop-file-utils clang libclang-rt-14-dev dpkg-dev lintian appstream)
+  packages+=(licensecheck)
 fi
 
 if [ "${1:-}" = "--bench" ]; then

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -297,12 +298,40 @@ int write_and_close(int fd, std::string_view bytes)
     return error;
 }
 
+// Follows `path` through its symbolic links to the file they name, which
+// need not exist yet; 0 or the errno of what failed (ELOOP past 40 links, as
+// the kernel counts).
+int follow_links(std::string& path)
+{
+    for (int links = 0;; ++links) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return 0;
+        if (links == 40)
+            return ELOOP;
+        std::string target(PATH_MAX, '\0');
+        ssize_t size = readlink(path.c_str(), target.data(), target.size());
+        if (size < 0)
+            return errno;
+        if (static_cast<size_t>(size) == target.size())
+            return ENAMETOOLONG;
+        target.resize(static_cast<size_t>(size));
+        // A relative target is read from the link's own directory.
+        if (target.empty() || target[0] != '/')
+            target = path.substr(0, path.rfind('/') + 1) + target;
+        path = std::move(target);
+    }
+}
+
 // Writes a whole file; returns 0 or the errno of what failed. A new or
 // regular file is written beside its place and renamed into it, so that a
-// failed write leaves no partial picture and keeps any older one; anything
-// else (a device, a pipe, a link) can only be written where it is.
-int save_file(const std::string& path, std::string_view bytes)
+// failed write leaves no partial picture and keeps any older one. A symbolic
+// link is followed first and its target replaced so, the link staying a
+// link; anything else (a device, a pipe) can only be written where it is.
+int save_file(std::string path, std::string_view bytes)
 {
+    if (int error = follow_links(path))
+        return error;
     struct stat info {};
     if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);

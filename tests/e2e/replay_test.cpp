@@ -4,9 +4,14 @@
 
 #include <SDL_image.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 TEST(Replay, TheKeyThatLeavesTheTitlePicksUpTheGiftUnderTheKnight)
 {
@@ -235,6 +240,32 @@ long resident_kb_of_a_short_replay(const std::vector<std::pair<std::string, std:
     return r.result.max_rss_kb;
 }
 
+// Mounts a tmpfs of two pages at `dir`: a device that fills up after a few
+// bytes, as a real full disk does (ENOSPC from the kernel), which no file
+// limit or preloaded library would show as truly. It lives in a mount
+// namespace of this test process's own, so no other process sees it and it
+// goes with the process; root makes one directly, anyone else through a user
+// namespace. Returns "" or why it could not.
+std::string mount_small_tmpfs(const std::string& dir)
+{
+    if (unshare(CLONE_NEWNS) != 0) {
+        uid_t uid = getuid();
+        gid_t gid = getgid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return std::string("no mount namespace: ") + std::strerror(errno);
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    // Without this a shared / would carry the mount out to everyone.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("cannot make / private: ") + std::strerror(errno);
+    std::filesystem::create_directory(dir);
+    if (mount("orvellin-full", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8k") != 0)
+        return std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+    return "";
+}
+
 } // namespace
 
 // Scripts, streams and resource directories meant to break the driver or the
@@ -289,6 +320,32 @@ TEST(Replay, HostileInputEndsAsDocumented)
         {"a shot into a missing directory", "frames 1\nshot none/shot.png\n", {}, 1,
          "orvellin: none/shot.png: No such file or directory",
          [](Replay& r) { EXPECT_EQ(left_behind(r.dir.path), std::vector<std::string>{}); }, {}},
+        {"a shot onto a link", "frames 1\nshot shot.png\n", [](Replay& r) {
+             r.dir.write("pictures/old.png", "old bytes");
+             std::filesystem::create_symlink("pictures/old.png", r.dir.path + "/shot.png");
+         },
+         0, "", [](Replay& r) {
+             EXPECT_EQ(std::filesystem::read_symlink(r.dir.path + "/shot.png"), "pictures/old.png") << "still the link";
+             EXPECT_EQ(read_file(r.dir.path + "/pictures/old.png").substr(0, 8), "\x89PNG\r\n\x1a\n") << "its target replaced";
+             EXPECT_EQ(left_behind(r.dir.path + "/pictures"), std::vector<std::string>{"old.png"});
+         },
+         {}},
+        {"a shot onto a link to a file on a full device", "frames 1\nshot shot.png\n", [](Replay& r) {
+             std::string refused = mount_small_tmpfs(r.dir.path + "/full");
+             ASSERT_EQ(refused, "");
+             r.dir.write("full/old.png", "old bytes");
+             std::filesystem::create_symlink("full/old.png", r.dir.path + "/shot.png");
+         },
+         1, "orvellin: shot.png: No space left on device", [](Replay& r) {
+             std::string full = r.dir.path + "/full";
+             std::string old = read_file(full + "/old.png");
+             std::vector<std::string> left = left_behind(full);
+             umount2(full.c_str(), MNT_DETACH);
+             EXPECT_EQ(std::filesystem::read_symlink(r.dir.path + "/shot.png"), "full/old.png") << "still the link";
+             EXPECT_EQ(old, "old bytes") << "its target whole";
+             EXPECT_EQ(left, std::vector<std::string>{"old.png"}) << "no partial picture beside it";
+         },
+         {}},
         {"a shot with a NUL in its file name", std::string("frames 1\nshot cut\0.png\n", 23), {}, 2,
          "bad line 2: shot cut\\x00.png\n", [](Replay& r) { EXPECT_EQ(left_behind(r.dir.path), std::vector<std::string>{}); },
          {}},
