@@ -173,6 +173,9 @@ Game::~Game()
     if (ui_font)
         TTF_CloseFont(ui_font);
     ui_font = nullptr;
+    if (legend_font)
+        TTF_CloseFont(legend_font);
+    legend_font = nullptr;
     free_graphics();
     if (mixer_open)
         Mix_CloseAudio();
@@ -267,6 +270,7 @@ void start_game(Game& game)
     game.font_big = open_font(72);
     game.font_small = open_font(36);
     ui_font = open_font(48);
+    legend_font = open_font(LEGEND_FONT_NOMINAL);
 
     game.world = std::make_unique<World>();
     game.world->delivered_gifts.clear();
@@ -314,7 +318,7 @@ void run_frame(Game& game, const std::vector<SDL_Event>& events)
 
     switch (game.state) {
     case ScreenState::start: draw_start(game.screen, game.font_big, game.font_small); break;
-    case ScreenState::game: draw_world(*game.world, *game.camera, game.screen); break;
+    case ScreenState::game: draw_world(*game.world, *game.camera, game.screen, can_set_down(*game.world)); break;
     case ScreenState::end: draw_end(game.screen, game.font_big, game.font_small, *game.world); break;
     }
     SDL_UpdateWindowSurface(game.window);

@@ -6,6 +6,81 @@ const std::vector<std::string> GIFT_KINDS = {"flower", "bunny", "crown", "cat", 
                                              "tree",   "house", "tower", "dragon", "star"};
 
 TTF_Font* ui_font = nullptr;
+TTF_Font* legend_font = nullptr;
+
+namespace {
+
+// The sky moves by one pixel for every eight the view moves, so it reads as
+// far away; kept on the art's 4-pixel grid.
+int sky_offset(const Camera& camera)
+{
+    return camera.x / 8 / 4 * 4;
+}
+
+// The keys, in gold, and what they do, in the moonlit stone colour; laid out
+// once in the legend font and kept with the screen's rendered lines.
+void draw_legend(Screen& screen)
+{
+    if (!legend_font)
+        return;
+    static const std::string LEGEND = "A D WALK  \u00b7  W JUMP  \u00b7  S TAKE / GIVE";
+    auto key = std::make_pair(legend_font, LEGEND);
+    auto kept = screen.rendered.find(key);
+    if (kept == screen.rendered.end()) {
+        constexpr SDL_Color KEY{0xff, 0xd5, 0x4a, 255};   // gold
+        constexpr SDL_Color WORD{0xa7, 0xb6, 0xdc, 255};  // moonlit
+        const std::pair<const char*, SDL_Color> parts[] = {
+            {"A D", KEY}, {" WALK  \u00b7  ", WORD}, {"W", KEY}, {" JUMP  \u00b7  ", WORD}, {"S", KEY}, {" TAKE / GIVE", WORD},
+        };
+        std::vector<SurfacePtr> rendered;
+        int width = 0;
+        for (const auto& [text, colour] : parts) {
+            rendered.emplace_back(TTF_RenderUTF8_Blended(legend_font, text, colour));
+            if (!rendered.back())
+                throw GameError(std::string("cannot render \"") + text + "\": " + TTF_GetError());
+            width += rendered.back()->w;
+        }
+        SurfacePtr line(SDL_CreateRGBSurfaceWithFormat(0, width, rendered.front()->h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!line)
+            throw GameError(std::string("cannot lay out the keys: ") + SDL_GetError());
+        int x = 0;
+        for (const SurfacePtr& part : rendered) {
+            // Copied with their alpha, so the whole line blends once onto the band.
+            SDL_SetSurfaceBlendMode(part.get(), SDL_BLENDMODE_NONE);
+            SDL_Rect dst{x, 0, part->w, part->h};
+            SDL_BlitSurface(part.get(), nullptr, line.get(), &dst);
+            x += part->w;
+        }
+        SDL_SetSurfaceBlendMode(line.get(), SDL_BLENDMODE_BLEND);
+        kept = screen.rendered.emplace(std::move(key), std::move(line)).first;
+    }
+    SDL_Surface* line = kept->second.get();
+    // The capitals centred in the band's strip below the panels, 616..635.
+    int cap_top = 0;
+    TTF_GlyphMetrics32(legend_font, 'W', nullptr, nullptr, nullptr, &cap_top, nullptr);
+    const int baseline = 626 + cap_top / 2;
+    SDL_Rect dst{WIDTH / 2 - line->w / 2, baseline - TTF_FontAscent(legend_font), line->w, line->h};
+    SDL_BlitSurface(line, nullptr, screen.surface, &dst);
+}
+
+// The carried gift at half size in a badge over the knight's head: green with
+// a point where S would set it down, red with the gift dimmed where not.
+void draw_carried(Screen& screen, const World& world, const Camera& camera, bool here)
+{
+    const Player& knight = *world.player;
+    if (!knight.carrying)
+        return;
+    const Image& badge = frames_of(here ? "carry_here" : "carry_not_here", "idle").front();
+    const int x = knight.rect.centerx() - badge.width() / 2 - camera.x;
+    // The knight's drawing starts some way below his rectangle's top: the
+    // point then stops just above his plume.
+    const int y = knight.rect.top() - badge.height() + 16 - camera.y;
+    draw_image(screen, badge, x, y, false);
+    // The badge's inside starts two logical pixels in.
+    draw_image_half(screen, frames_of(*knight.carrying, "idle").front(), x + 8, y + 8, !here);
+}
+
+} // namespace
 
 void draw_inventory(Screen& screen, const World& world, TTF_Font* font)
 {
@@ -22,9 +97,9 @@ void draw_princess_message(Screen& screen, const World& world, TTF_Font* font)
     draw_text(screen, font, world.princess_message, WIDTH - 612, HEIGHT - 62);
 }
 
-void draw_world(World& world, const Camera& camera, Screen& screen)
+void draw_world(World& world, const Camera& camera, Screen& screen, bool set_down_here)
 {
-    clear_screen(screen);
+    clear_screen_to(screen, frames_of("sky", "idle").front(), sky_offset(camera));
     for (BackgroundObject* object : world.background)
         object->draw(screen, camera);
     world.object_index.draw(world.objects, screen, camera);
@@ -34,9 +109,11 @@ void draw_world(World& world, const Camera& camera, Screen& screen)
     if (world.princess)
         world.princess->draw(screen, camera);
     world.player->draw(screen, camera);
+    draw_carried(screen, world, camera, set_down_here);
     for (ForegroundObject* object : world.foreground)
         object->draw(screen, camera);
     draw_image(screen, frames_of("frame", "idle").front(), 0, 0, false);
+    draw_legend(screen);
     draw_inventory(screen, world, ui_font);
     draw_princess_message(screen, world, ui_font);
 }
@@ -45,7 +122,7 @@ void draw_start(Screen& screen, TTF_Font* font_big, TTF_Font* font_small)
 {
     if (keep_page(screen, "start"))
         return;
-    clear_screen(screen);
+    clear_screen_to(screen, frames_of("sky", "idle").front(), 0);
     draw_text_centered(screen, font_big, "Orvellin", HEIGHT / 2 - 80);
     draw_text_centered(screen, font_small, "[press any key to start]", HEIGHT / 2 + 10);
     end_page(screen, "start");
@@ -68,7 +145,7 @@ void draw_end(Screen& screen, TTF_Font* font_big, TTF_Font* font_small, const Wo
     const std::string page = std::string("end: ") + end_message(world.delivered_gifts);
     if (keep_page(screen, page))
         return;
-    clear_screen(screen);
+    clear_screen_to(screen, frames_of("sky", "idle").front(), 0);
     draw_text_centered(screen, font_big, "THE END", HEIGHT / 2 - 60);
     draw_text_centered(screen, font_small, end_message(world.delivered_gifts), HEIGHT / 2 + 10);
     end_page(screen, page);
