@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <system_error>
@@ -278,9 +280,26 @@ void clear_screen_to(Screen& screen, const Image& backdrop, int offset)
     offset %= copy->w;
     if (offset < 0)
         offset += copy->w;
-    for (int x = -offset; x < screen.surface->w; x += copy->w) {
-        SDL_Rect dst{x, 0, copy->w, copy->h};
-        SDL_BlitSurface(copy, nullptr, screen.surface, &dst);
+    SDL_Surface* target = screen.surface;
+    if (copy->format->format == target->format->format && copy->h >= target->h && copy->w >= target->w &&
+        !SDL_MUSTLOCK(target)) {
+        // Row by row with the C library's copy: SDL's own blit copies in
+        // smaller steps, at nearly twice the instructions for the window.
+        const std::size_t bpp = target->format->BytesPerPixel;
+        const std::size_t right = std::size_t(copy->w - offset) * bpp;
+        const std::size_t rest = std::size_t(target->w) * bpp - std::min(right, std::size_t(target->w) * bpp);
+        for (int row = 0; row < target->h; ++row) {
+            const auto* in = static_cast<const Uint8*>(copy->pixels) + std::size_t(row) * std::size_t(copy->pitch);
+            auto* out = static_cast<Uint8*>(target->pixels) + std::size_t(row) * std::size_t(target->pitch);
+            std::memcpy(out, in + std::size_t(offset) * bpp, std::size_t(target->w) * bpp - rest);
+            if (rest)
+                std::memcpy(out + std::size_t(target->w) * bpp - rest, in, rest);
+        }
+    } else {
+        for (int x = -offset; x < target->w; x += copy->w) {
+            SDL_Rect dst{x, 0, copy->w, copy->h};
+            SDL_BlitSurface(copy, nullptr, target, &dst);
+        }
     }
     screen.texts.clear();
     screen.page.clear();

@@ -17,49 +17,56 @@ int sky_offset(const Camera& camera)
     return camera.x / 8 / 4 * 4;
 }
 
-// The keys, in gold, and what they do, in the moonlit stone colour; laid out
-// once in the legend font and kept with the screen's rendered lines.
+SDL_Rect legend_place(int width, int height)
+{
+    int cap_top = 0;
+    TTF_GlyphMetrics32(legend_font, 'W', nullptr, nullptr, nullptr, &cap_top, nullptr);
+    const int baseline = 626 + cap_top / 2;
+    return SDL_Rect{WIDTH / 2 - width / 2, baseline - TTF_FontAscent(legend_font), width, height};
+}
+
+// The keys, in gold, and what they do, in the moonlit stone colour, with their
+// capitals centred in the band's strip below the panels (616..635). Laid out
+// once onto a copy of the band under it and kept with the screen's rendered
+// lines: a plain copy a frame costs far less than blending the letters anew.
 void draw_legend(Screen& screen)
 {
     if (!legend_font)
         return;
+    constexpr SDL_Color KEY{0xff, 0xd5, 0x4a, 255};   // gold
+    constexpr SDL_Color WORD{0xa7, 0xb6, 0xdc, 255};  // moonlit
+    static const std::pair<const char*, SDL_Color> PARTS[] = {
+        {"A D", KEY}, {" WALK  \u00b7  ", WORD}, {"W", KEY}, {" JUMP  \u00b7  ", WORD}, {"S", KEY}, {" TAKE / GIVE", WORD},
+    };
     static const std::string LEGEND = "A D WALK  \u00b7  W JUMP  \u00b7  S TAKE / GIVE";
     auto key = std::make_pair(legend_font, LEGEND);
     auto kept = screen.rendered.find(key);
     if (kept == screen.rendered.end()) {
-        constexpr SDL_Color KEY{0xff, 0xd5, 0x4a, 255};   // gold
-        constexpr SDL_Color WORD{0xa7, 0xb6, 0xdc, 255};  // moonlit
-        const std::pair<const char*, SDL_Color> parts[] = {
-            {"A D", KEY}, {" WALK  \u00b7  ", WORD}, {"W", KEY}, {" JUMP  \u00b7  ", WORD}, {"S", KEY}, {" TAKE / GIVE", WORD},
-        };
         std::vector<SurfacePtr> rendered;
         int width = 0;
-        for (const auto& [text, colour] : parts) {
+        for (const auto& [text, colour] : PARTS) {
             rendered.emplace_back(TTF_RenderUTF8_Blended(legend_font, text, colour));
             if (!rendered.back())
                 throw GameError(std::string("cannot render \"") + text + "\": " + TTF_GetError());
             width += rendered.back()->w;
         }
-        SurfacePtr line(SDL_CreateRGBSurfaceWithFormat(0, width, rendered.front()->h, 32, SDL_PIXELFORMAT_ARGB8888));
+        SDL_Rect place = legend_place(width, rendered.front()->h);
+        SurfacePtr line(SDL_CreateRGBSurfaceWithFormat(0, place.w, place.h, 32, screen.surface->format->format));
         if (!line)
             throw GameError(std::string("cannot lay out the keys: ") + SDL_GetError());
+        // The band is solid there, and has just been drawn.
+        SDL_BlitSurface(screen.surface, &place, line.get(), nullptr);
         int x = 0;
         for (const SurfacePtr& part : rendered) {
-            // Copied with their alpha, so the whole line blends once onto the band.
-            SDL_SetSurfaceBlendMode(part.get(), SDL_BLENDMODE_NONE);
             SDL_Rect dst{x, 0, part->w, part->h};
             SDL_BlitSurface(part.get(), nullptr, line.get(), &dst);
             x += part->w;
         }
-        SDL_SetSurfaceBlendMode(line.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceBlendMode(line.get(), SDL_BLENDMODE_NONE);
         kept = screen.rendered.emplace(std::move(key), std::move(line)).first;
     }
     SDL_Surface* line = kept->second.get();
-    // The capitals centred in the band's strip below the panels, 616..635.
-    int cap_top = 0;
-    TTF_GlyphMetrics32(legend_font, 'W', nullptr, nullptr, nullptr, &cap_top, nullptr);
-    const int baseline = 626 + cap_top / 2;
-    SDL_Rect dst{WIDTH / 2 - line->w / 2, baseline - TTF_FontAscent(legend_font), line->w, line->h};
+    SDL_Rect dst = legend_place(line->w, line->h);
     SDL_BlitSurface(line, nullptr, screen.surface, &dst);
 }
 

@@ -229,7 +229,8 @@ TEST(Sprites, PaletteIsSmallAndHasNoBlack) {
     const auto colours = palette_colours();
     EXPECT_GE(colours.size(), 8u);
     EXPECT_LE(colours.size(), 32u);
-    // Pure black is the game's background: a sprite drawn in it would vanish.
+    // Pure black is what shows where nothing is drawn: the tests that look for holes in
+    // the picture count it, so no image may use it.
     EXPECT_EQ(colours.count(0x000000ffu), 0u);
 }
 
