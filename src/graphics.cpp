@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <system_error>
@@ -10,6 +12,11 @@
 Registry graphics;
 
 namespace {
+
+// Copies of registry images made for one way of drawing them (the window's
+// own format, half size), by image and way; freed with the registry.
+enum class Derived { opaque, half, half_dim };
+std::map<std::pair<const SDL_Surface*, Derived>, SurfacePtr> derived_images;
 
 // The package's launcher runs the game's own copy of the program inside the
 // unpack directory, where this marker lies beside it. Nothing in a user's
@@ -66,6 +73,9 @@ const std::vector<RegistryRow> REGISTRY_TABLE = {
                       "star_idle_5.png", "star_idle_6.png", "star_idle_7.png"}},
     {"star", "boxed", {"star_boxed.png"}},
     {"moon", "idle", {"moon_idle.png"}},
+    {"sky", "idle", {"sky.png"}},
+    {"carry_here", "idle", {"carry_here.png"}},
+    {"carry_not_here", "idle", {"carry_not_here.png"}},
     {"wall_brick", "idle", {"wall_brick.png"}},
     {"wall_top", "idle", {"wall_n.png"}},
     {"wall_left_top", "idle", {"wall_nw.png"}},
@@ -198,6 +208,7 @@ void init_graphics(SDL_Window* window)
 
 void free_graphics()
 {
+    derived_images.clear();
     free_registry(graphics);
 }
 
@@ -210,6 +221,88 @@ void draw_image(Screen& screen, const Image& image, int x, int y, bool flip)
 {
     SDL_Rect dst{x, y, image.width(), image.height()};
     SDL_BlitSurface(flip ? image.mirrored : image.surface, nullptr, screen.surface, &dst);
+}
+
+namespace {
+
+SDL_Surface* half_of(SDL_Surface* source, bool dim)
+{
+    SurfacePtr half(SDL_CreateRGBSurfaceWithFormat(0, source->w / 2, source->h / 2, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!half)
+        throw GameError(std::string("cannot make a half-size image: ") + SDL_GetError());
+    // The source is run-length encoded for blending; locking gives its pixels back.
+    if (SDL_LockSurface(source) != 0)
+        throw GameError(std::string("cannot read an image: ") + SDL_GetError());
+    for (int row = 0; row < half->h; ++row) {
+        auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(source->pixels) + 2 * row * source->pitch);
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(half->pixels) + row * half->pitch);
+        for (int col = 0; col < half->w; ++col)
+            out[col] = in[2 * col];
+    }
+    SDL_UnlockSurface(source);
+    SDL_SetSurfaceBlendMode(half.get(), SDL_BLENDMODE_BLEND);
+    if (dim)
+        SDL_SetSurfaceAlphaMod(half.get(), 96);
+    return half.release();
+}
+
+SDL_Surface* derived(SDL_Surface* source, Derived way, const SDL_PixelFormat* format)
+{
+    auto key = std::make_pair(static_cast<const SDL_Surface*>(source), way);
+    auto kept = derived_images.find(key);
+    if (kept != derived_images.end())
+        return kept->second.get();
+    SDL_Surface* made = nullptr;
+    if (way == Derived::opaque) {
+        made = SDL_ConvertSurface(source, format, 0);
+        if (!made)
+            throw GameError(std::string("cannot convert an image: ") + SDL_GetError());
+        SDL_SetSurfaceBlendMode(made, SDL_BLENDMODE_NONE);
+        SDL_SetSurfaceRLE(made, 0);
+    } else {
+        made = half_of(source, way == Derived::half_dim);
+    }
+    return derived_images.emplace(key, SurfacePtr(made)).first->second.get();
+}
+
+} // namespace
+
+void draw_image_half(Screen& screen, const Image& image, int x, int y, bool dim)
+{
+    SDL_Surface* half = derived(image.surface, dim ? Derived::half_dim : Derived::half, nullptr);
+    SDL_Rect dst{x, y, half->w, half->h};
+    SDL_BlitSurface(half, nullptr, screen.surface, &dst);
+}
+
+void clear_screen_to(Screen& screen, const Image& backdrop, int offset)
+{
+    SDL_Surface* copy = derived(backdrop.surface, Derived::opaque, screen.surface->format);
+    offset %= copy->w;
+    if (offset < 0)
+        offset += copy->w;
+    SDL_Surface* target = screen.surface;
+    if (copy->format->format == target->format->format && copy->h >= target->h && copy->w >= target->w &&
+        !SDL_MUSTLOCK(target)) {
+        // Row by row with the C library's copy: SDL's own blit copies in
+        // smaller steps, at nearly twice the instructions for the window.
+        const std::size_t bpp = target->format->BytesPerPixel;
+        const std::size_t right = std::size_t(copy->w - offset) * bpp;
+        const std::size_t rest = std::size_t(target->w) * bpp - std::min(right, std::size_t(target->w) * bpp);
+        for (int row = 0; row < target->h; ++row) {
+            const auto* in = static_cast<const Uint8*>(copy->pixels) + std::size_t(row) * std::size_t(copy->pitch);
+            auto* out = static_cast<Uint8*>(target->pixels) + std::size_t(row) * std::size_t(target->pitch);
+            std::memcpy(out, in + std::size_t(offset) * bpp, std::size_t(target->w) * bpp - rest);
+            if (rest)
+                std::memcpy(out + std::size_t(target->w) * bpp - rest, in, rest);
+        }
+    } else {
+        for (int x = -offset; x < target->w; x += copy->w) {
+            SDL_Rect dst{x, 0, copy->w, copy->h};
+            SDL_BlitSurface(copy, nullptr, target, &dst);
+        }
+    }
+    screen.texts.clear();
+    screen.page.clear();
 }
 
 void clear_screen(Screen& screen)

@@ -93,7 +93,16 @@ void free_graphics();
 const std::vector<Image>& frames_of(const std::string& name, const std::string& action);
 
 void draw_image(Screen& screen, const Image& image, int x, int y, bool flip);
+// `image` at half its size, from every second pixel of every second row, so
+// that a 4 x 4 logical pixel stays a whole 2 x 2 block; `dim` draws it
+// translucent. The small copies are made on first use and kept with the images.
+void draw_image_half(Screen& screen, const Image& image, int x, int y, bool dim);
 void clear_screen(Screen& screen);
+// clear_screen() with `backdrop` (opaque, at least the surface's size) instead
+// of black, moved `offset` pixels left and repeated to its right. It is copied
+// from a copy in the surface's own format: a plain copy of the whole window
+// costs a fraction of a blended one.
+void clear_screen_to(Screen& screen, const Image& backdrop, int offset);
 // True, with the page's texts listed again, when the surface already shows
 // `page` as drawn and ended with end_page().
 bool keep_page(Screen& screen, const std::string& page);

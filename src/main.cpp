@@ -8,9 +8,6 @@
 #include <thread>
 #include <iostream>
 
-const std::vector<std::string> GIFT_KINDS = {"flower", "bunny", "crown", "cat",    "horse",
-                                             "tree",   "house", "tower", "dragon", "star"};
-
 const std::map<std::string, std::string> PRINCESS_MESSAGES = {
     {"flower", "A flower? That's nice."},
     {"bunny", "Bunny! It's adorable!"},
@@ -23,8 +20,6 @@ const std::map<std::string, std::string> PRINCESS_MESSAGES = {
     {"dragon", "A DRAGON!!! JUST HOW?!"},
     {"star", "A star? That shouldn't be possible!"},
 };
-
-TTF_Font* ui_font = nullptr;
 
 const char* state_name(ScreenState state)
 {
@@ -145,73 +140,6 @@ bool reached_princess(const World& world)
     return distance(knight.centerx(), princess.centerx()) <= 100 && distance(knight.bottom(), princess.bottom()) <= 10;
 }
 
-void draw_inventory(Screen& screen, const World& world, TTF_Font* font)
-{
-    draw_text(screen, font, "Inventory:", 32, HEIGHT - 102);
-    const auto& carrying = world.player->carrying;
-    draw_text(screen, font, carrying ? *carrying : "empty", 32, HEIGHT - 62);
-}
-
-void draw_princess_message(Screen& screen, const World& world, TTF_Font* font)
-{
-    if (world.princess_message.empty())
-        return;
-    draw_text(screen, font, "Princess:", WIDTH - 612, HEIGHT - 102);
-    draw_text(screen, font, world.princess_message, WIDTH - 612, HEIGHT - 62);
-}
-
-void draw_world(World& world, const Camera& camera, Screen& screen)
-{
-    clear_screen(screen);
-    for (BackgroundObject* object : world.background)
-        object->draw(screen, camera);
-    world.object_index.draw(world.objects, screen, camera);
-    draw_ground_gifts(world, screen, camera);
-    for (Gift* gift : world.gifts)
-        gift->draw(screen, camera);
-    if (world.princess)
-        world.princess->draw(screen, camera);
-    world.player->draw(screen, camera);
-    for (ForegroundObject* object : world.foreground)
-        object->draw(screen, camera);
-    draw_image(screen, frames_of("frame", "idle").front(), 0, 0, false);
-    draw_inventory(screen, world, ui_font);
-    draw_princess_message(screen, world, ui_font);
-}
-
-void draw_start(Screen& screen, TTF_Font* font_big, TTF_Font* font_small)
-{
-    if (keep_page(screen, "start"))
-        return;
-    clear_screen(screen);
-    draw_text_centered(screen, font_big, "Orvellin", HEIGHT / 2 - 80);
-    draw_text_centered(screen, font_small, "[press any key to start]", HEIGHT / 2 + 10);
-    end_page(screen, "start");
-}
-
-const char* end_message(const std::set<std::string>& delivered)
-{
-    if (delivered.size() == GIFT_KINDS.size())
-        return "ACHIVEMENT UNLOCKED: No need to do that much.";
-    if (delivered.count("star"))
-        return "A star? Princess is speechless...";
-    for (const char* kind : {"horse", "house", "tower", "dragon"})
-        if (delivered.count(kind))
-            return "The princess is impressed. And slightly confused.";
-    return "A tasteful selection. The princess approves.";
-}
-
-void draw_end(Screen& screen, TTF_Font* font_big, TTF_Font* font_small, const World& world)
-{
-    const std::string page = std::string("end: ") + end_message(world.delivered_gifts);
-    if (keep_page(screen, page))
-        return;
-    clear_screen(screen);
-    draw_text_centered(screen, font_big, "THE END", HEIGHT / 2 - 60);
-    draw_text_centered(screen, font_small, end_message(world.delivered_gifts), HEIGHT / 2 + 10);
-    end_page(screen, page);
-}
-
 void wait_for_next_frame(FrameClock& clock)
 {
     using namespace std::chrono;
@@ -245,6 +173,9 @@ Game::~Game()
     if (ui_font)
         TTF_CloseFont(ui_font);
     ui_font = nullptr;
+    if (legend_font)
+        TTF_CloseFont(legend_font);
+    legend_font = nullptr;
     free_graphics();
     if (mixer_open)
         Mix_CloseAudio();
@@ -339,6 +270,7 @@ void start_game(Game& game)
     game.font_big = open_font(72);
     game.font_small = open_font(36);
     ui_font = open_font(48);
+    legend_font = open_font(LEGEND_FONT_NOMINAL);
 
     game.world = std::make_unique<World>();
     game.world->delivered_gifts.clear();
@@ -386,7 +318,7 @@ void run_frame(Game& game, const std::vector<SDL_Event>& events)
 
     switch (game.state) {
     case ScreenState::start: draw_start(game.screen, game.font_big, game.font_small); break;
-    case ScreenState::game: draw_world(*game.world, *game.camera, game.screen); break;
+    case ScreenState::game: draw_world(*game.world, *game.camera, game.screen, can_set_down(*game.world)); break;
     case ScreenState::end:
         draw_end(game.screen, game.font_big, game.font_small, *game.world);
         ++game.end_frames;

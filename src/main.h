@@ -1,7 +1,8 @@
 #pragma once
-// The game shell: start-up, the frame loop and its three screens, the gift
-// key, and the head-up display.
+// The game shell: start-up, the frame loop that switches between the three
+// screens (drawn by screens), and the gift key.
 
+#include "screens.h"
 #include "world.h"
 
 #include <SDL_mixer.h>
@@ -14,8 +15,6 @@
 #include <string>
 #include <vector>
 
-constexpr int WIDTH = 960;
-constexpr int HEIGHT = 640;
 constexpr int FPS = 60;
 // Frames the end screen shows before a key press may close it: a key still
 // being tapped from play must not skip the ending unseen.
@@ -24,12 +23,8 @@ constexpr long END_SCREEN_GRACE = FPS;
 enum class ScreenState { start, game, end };
 const char* state_name(ScreenState state);
 
-// The ten gift kinds, in their canonical order, and the princess's answers.
-extern const std::vector<std::string> GIFT_KINDS;
+// The princess's answers, by gift kind.
 extern const std::map<std::string, std::string> PRINCESS_MESSAGES;
-
-// The HUD font: set once at start-up, read by every game frame.
-extern TTF_Font* ui_font;
 
 // Frame deadlines, 1/60 s apart, counted from a start so that rounding does
 // not add up: the n-th frame after `start` is due at start + n / 60 s.
@@ -83,17 +78,10 @@ int play();
 
 void handle_input(World& world, const SDL_Event& event, ScreenState state);
 void update_world(World& world, Camera& camera);
-void draw_world(World& world, const Camera& camera, Screen& screen);
-void draw_start(Screen& screen, TTF_Font* font_big, TTF_Font* font_small);
-void draw_end(Screen& screen, TTF_Font* font_big, TTF_Font* font_small, const World& world);
-void draw_inventory(Screen& screen, const World& world, TTF_Font* font);
-void draw_princess_message(Screen& screen, const World& world, TTF_Font* font);
 
 // True when S would set the carried gift down now: the knight carries one,
 // stands, and (in a level with a princess) is in the band beside her.
 bool can_set_down(World& world);
 
-// The end screen's verdict on the delivered kinds.
-const char* end_message(const std::set<std::string>& delivered);
 // True when the knight stands close enough to the princess to end the game.
 bool reached_princess(const World& world);

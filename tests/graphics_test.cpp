@@ -35,8 +35,8 @@ TEST(Registry, HoldsEveryImageOnceUnderItsName)
     for (const auto& [name, actions] : graphics)
         for (const auto& [action, frames] : actions)
             images += frames.size();
-    EXPECT_EQ(graphics.size(), 23u);
-    EXPECT_EQ(images, 58u);
+    EXPECT_EQ(graphics.size(), 26u);
+    EXPECT_EQ(images, 61u);
     EXPECT_EQ(graphics.at("knight").size(), 3u);
     for (const std::string& kind : GIFT_KINDS) {
         EXPECT_EQ(graphics.at(kind).size(), 2u) << kind;
@@ -56,6 +56,9 @@ TEST(Registry, HoldsEveryImageOnceUnderItsName)
         {"wall_top", "idle", {"wall_n.png"}},
         {"moon", "idle", {"moon_idle.png"}},
         {"frame", "idle", {"game_window.png"}},
+        {"sky", "idle", {"sky.png"}},
+        {"carry_here", "idle", {"carry_here.png"}},
+        {"carry_not_here", "idle", {"carry_not_here.png"}},
     };
     for (const Frames& c : checks) {
         const auto& frames = frames_of(c.name, c.action);

@@ -261,7 +261,7 @@ TEST(Hud, ShowsTheCarriedGiftAndTheLatestAnswer)
     Screen screen{surface};
     Sim sim("\n\n\n.xa\n11111\n");
     auto texts = [&] {
-        draw_world(sim.world, *sim.camera, screen);
+        draw_world(sim.world, *sim.camera, screen, false);
         std::vector<std::tuple<std::string, int, int>> out;
         for (const DrawnText& t : screen.texts)
             out.emplace_back(t.text, t.x, t.y);

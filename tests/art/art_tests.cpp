@@ -68,7 +68,9 @@ struct Group {
 
 const std::vector<Group>& groups() {
     static const std::vector<Group> table = {
-        {960, 640, {"game_window"}},
+        {960, 640, {"game_window", "sky"}},
+        // the badge over the knight's head: a frame round a gift drawn at half size
+        {48, 56, {"carry_here", "carry_not_here"}},
         {96, 128, {"knight_idle_1", "knight_walk_1", "knight_walk_2", "knight_jump_1", "princess_idle_1",
                    "princess_idle_2", "princess_idle_3", "princess_idle_4", "princess_idle_5"}},
         {64, 64, {"game_corner_image",
@@ -227,7 +229,8 @@ TEST(Sprites, PaletteIsSmallAndHasNoBlack) {
     const auto colours = palette_colours();
     EXPECT_GE(colours.size(), 8u);
     EXPECT_LE(colours.size(), 32u);
-    // Pure black is the game's background: a sprite drawn in it would vanish.
+    // Pure black is what shows where nothing is drawn: the tests that look for holes in
+    // the picture count it, so no image may use it.
     EXPECT_EQ(colours.count(0x000000ffu), 0u);
 }
 

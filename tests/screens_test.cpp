@@ -1,0 +1,133 @@
+// What the screens draw beyond the HUD's words: the sky behind the level, the
+// keys' legend in the band, and the badge that shows the carried gift.
+
+#include "support.h"
+
+#include <cstdint>
+
+namespace {
+
+// Low floor, empty rows above it: the view's upper part shows only the sky.
+const char* OPEN_LEVEL =
+    "\n"
+    "\n"
+    "\n"
+    "...x.................................\n"
+    "1111111111111111111111111111111111111\n";
+
+struct Canvas {
+    Canvas() : surface(SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888)), screen{surface} {}
+    Canvas(const Canvas&) = delete;
+    ~Canvas() { SDL_FreeSurface(surface); }
+    std::uint32_t at(int x, int y) const
+    {
+        return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch)[x] &
+               0xffffff;
+    }
+    SDL_Surface* surface;
+    Screen screen;
+};
+
+// The legend's and the HUD's fonts for one test; closed again at its end.
+struct Fonts {
+    Fonts()
+    {
+        ui_font = open_font(48);
+        legend_font = open_font(LEGEND_FONT_NOMINAL);
+    }
+    ~Fonts()
+    {
+        TTF_CloseFont(ui_font);
+        TTF_CloseFont(legend_font);
+        ui_font = legend_font = nullptr;
+    }
+};
+
+} // namespace
+
+TEST(Sky, FillsTheViewAndScrollsAnEighthAsFastAsTheLevel)
+{
+    Fonts fonts;
+    Sim sim(OPEN_LEVEL);
+    Canvas still, moved;
+    sim.camera->x = 0;
+    draw_world(sim.world, *sim.camera, still.screen, false);
+    sim.camera->x = 256;
+    draw_world(sim.world, *sim.camera, moved.screen, false);
+    // Above the knight's head (from y 128), inside the frame's bars.
+    int black = 0, differ = 0, total = 0;
+    for (int y = 24; y < 120; ++y)
+        for (int x = 24; x < 900; ++x) {
+            ++total;
+            black += still.at(x, y) == 0;
+            differ += moved.at(x, y) != still.at(x + 32, y);
+        }
+    EXPECT_EQ(black, 0) << "pure black shows through the sky";
+    EXPECT_EQ(differ, 0) << "the sky did not move by 32 px for a view moved by 256";
+    EXPECT_GT(total, 0);
+}
+
+TEST(Legend, StaysInTheBandsStripBelowThePanels)
+{
+    Fonts fonts;
+    Sim sim(OPEN_LEVEL);
+    Canvas with, without;
+    draw_world(sim.world, *sim.camera, with.screen, false);
+    TTF_Font* legend = legend_font;
+    legend_font = nullptr;
+    draw_world(sim.world, *sim.camera, without.screen, false);
+    legend_font = legend;
+    int above = 0, in_strip = 0, gold = 0;
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) {
+            const bool changed = with.at(x, y) != without.at(x, y);
+            if (y < 616 || y >= 636)
+                above += changed;
+            else
+                in_strip += changed;
+            gold += y >= 616 && y < 636 && with.at(x, y) == 0xffd54a;
+        }
+    EXPECT_EQ(above, 0) << "the legend reaches into the panels or the view";
+    EXPECT_GT(in_strip, 1000) << "no legend drawn";
+    EXPECT_GT(gold, 20) << "the keys are not in gold";
+}
+
+TEST(CarriedGift, BadgeOverTheKnightSaysWhetherSSetsItDownHere)
+{
+    Fonts fonts;
+    Sim sim(OPEN_LEVEL);
+    const Player& knight = sim.knight();
+    // The badge is 48 x 56 px, its point 16 px into the knight's rectangle;
+    // its frame's left side is the second logical pixel, its inside from 8 px.
+    const int left = knight.rect.centerx() - 24 - sim.camera->x;
+    const int top = knight.rect.top() - 40 - sim.camera->y;
+    struct Case {
+        const char* what;
+        std::optional<std::string> carrying;
+        bool here;
+        std::uint32_t frame;  // the frame's colour, or 0 for no badge
+    } cases[] = {
+        {"nothing carried", std::nullopt, true, 0},
+        {"here", "star", true, 0x62b84c},
+        {"not here", "star", false, 0xdc3a3a},
+    };
+    Canvas empty;
+    sim.knight().carrying.reset();
+    draw_world(sim.world, *sim.camera, empty.screen, false);
+    std::uint32_t gift_here = 0, gift_not_here = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas canvas;
+        sim.knight().carrying = c.carrying;
+        draw_world(sim.world, *sim.camera, canvas.screen, c.here);
+        if (!c.frame) {
+            EXPECT_EQ(canvas.at(left + 5, top + 24), empty.at(left + 5, top + 24));
+            continue;
+        }
+        EXPECT_EQ(canvas.at(left + 5, top + 24), c.frame);
+        // The star's middle, at half size in the badge's inside.
+        (c.here ? gift_here : gift_not_here) = canvas.at(left + 24, top + 24);
+    }
+    EXPECT_NE(gift_here, gift_not_here) << "the gift is not dimmed where it cannot be set down";
+    EXPECT_NE(gift_here, 0x0d0e1fu) << "no gift inside the badge";
+}
