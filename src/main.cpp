@@ -320,7 +320,7 @@ void run_frame(Game& game, const std::vector<SDL_Event>& events)
     case ScreenState::start: draw_start(game.screen, game.font_big, game.font_small); break;
     case ScreenState::game: draw_world(*game.world, *game.camera, game.screen, can_set_down(*game.world)); break;
     case ScreenState::end:
-        draw_end(game.screen, game.font_big, game.font_small, *game.world);
+        draw_end(game.screen, game.font_big, game.font_small, *game.world, game.end_frames >= END_SCREEN_GRACE);
         ++game.end_frames;
         break;
     }

@@ -147,13 +147,15 @@ const char* end_message(const std::set<std::string>& delivered)
     return "A tasteful selection. The princess approves.";
 }
 
-void draw_end(Screen& screen, TTF_Font* font_big, TTF_Font* font_small, const World& world)
+void draw_end(Screen& screen, TTF_Font* font_big, TTF_Font* font_small, const World& world, bool keys_count)
 {
-    const std::string page = std::string("end: ") + end_message(world.delivered_gifts);
+    const std::string page = std::string(keys_count ? "end, keys: " : "end: ") + end_message(world.delivered_gifts);
     if (keep_page(screen, page))
         return;
     clear_screen_to(screen, frames_of("sky", "idle").front(), 0);
     draw_text_centered(screen, font_big, "THE END", HEIGHT / 2 - 60);
     draw_text_centered(screen, font_small, end_message(world.delivered_gifts), HEIGHT / 2 + 10);
+    if (keys_count)
+        draw_text_centered(screen, font_small, "[press any key]", HEIGHT / 2 + 80);
     end_page(screen, page);
 }

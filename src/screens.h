@@ -27,7 +27,8 @@ constexpr int LEGEND_FONT_NOMINAL = 28;
 // would set the carried gift down now; the badge over the knight shows it.
 void draw_world(World& world, const Camera& camera, Screen& screen, bool set_down_here);
 void draw_start(Screen& screen, TTF_Font* font_big, TTF_Font* font_small);
-void draw_end(Screen& screen, TTF_Font* font_big, TTF_Font* font_small, const World& world);
+// `keys_count`: a key press would now end the game, which a line says.
+void draw_end(Screen& screen, TTF_Font* font_big, TTF_Font* font_small, const World& world, bool keys_count);
 void draw_inventory(Screen& screen, const World& world, TTF_Font* font);
 void draw_princess_message(Screen& screen, const World& world, TTF_Font* font);
 

@@ -72,6 +72,11 @@ TEST(Replay, WalkingToThePrincessEndsTheGameUntilAKeyIsPressed)
         EXPECT_TRUE(r.trace[i].at("run").get<bool>());
         EXPECT_EQ(r.trace[i].at("player").at("x").get<int>(), first_end.at("player").at("x").get<int>());
     }
+    // A line says when a press counts: from the 61st end frame on.
+    ASSERT_GT(r.trace.size(), end + 61);
+    EXPECT_EQ(texts_of(r.trace[end + 59]), texts_of(first_end));
+    EXPECT_EQ(texts_of(r.trace[end + 60]),
+              (std::vector<std::string>{"THE END", "A tasteful selection. The princess approves.", "[press any key]"}));
     // The new press does, after its frame.
     EXPECT_EQ(r.trace.back().at("frame").get<int>(), 201);
     EXPECT_FALSE(r.trace.back().at("run").get<bool>());
