@@ -214,7 +214,7 @@ std::vector<SDL_Event> deliver(const Directive* first, const Directive* last)
     for (; first != last; ++first) {
         if (first->kind != Directive::press && first->kind != Directive::quit)
             continue;
-        SDL_Event event = first->kind == Directive::press ? key_press(key_of(*first)) : quit_request();
+        SDL_Event event = scripted_event(*first);
         if (SDL_PushEvent(&event) == 1)
             continue;
         std::vector<SDL_Event> held = poll_events();
@@ -433,6 +433,11 @@ Script parse_script(std::string_view text)
 SDL_Keycode key_of(const Directive& d)
 {
     return static_cast<SDL_Keycode>(d.value);
+}
+
+SDL_Event scripted_event(const Directive& d)
+{
+    return d.kind == Directive::press ? key_press(key_of(d)) : quit_request();
 }
 
 std::string trace_line(const Game& game, long frame)

@@ -37,6 +37,9 @@ Script parse_script(std::string_view text);
 // The key a press directive queues.
 SDL_Keycode key_of(const Directive& d);
 
+// The event a press or quit directive queues, as the driver delivers it.
+SDL_Event scripted_event(const Directive& d);
+
 // One trace line (without the line end) for the frame just presented.
 std::string trace_line(const Game& game, long frame);
 
