@@ -76,9 +76,9 @@ void finish(int status)
         std::cout << trace_line(page->game, page->frame) << std::endl;
     page->over = true;
     emscripten_cancel_main_loop();
-    // The game's media and fonts go now; the page keeps its last picture.
-    delete page;
-    page = nullptr;
+    // The game stays open: the page keeps showing its last picture (closing
+    // SDL's window would shrink the canvas to nothing) and the end music
+    // plays out. The page is done with it; a new game reloads the page.
     EM_ASM({ if (Module.onGameEnd) Module.onGameEnd($0); }, status);
 }
 
@@ -114,11 +114,11 @@ extern "C" {
 // the screen (0 title, 1 game, 2 end; -1 once the game has ended).
 EMSCRIPTEN_KEEPALIVE int orvellin_knight_x()
 {
-    return page ? static_cast<int>(page->game.world->player->rect.x) : -1;
+    return page && !page->over ? static_cast<int>(page->game.world->player->rect.x) : -1;
 }
 EMSCRIPTEN_KEEPALIVE int orvellin_screen()
 {
-    return page ? static_cast<int>(page->game.state) : -1;
+    return page && !page->over ? static_cast<int>(page->game.state) : -1;
 }
 EMSCRIPTEN_KEEPALIVE long orvellin_frames()
 {
