@@ -145,7 +145,9 @@ obj="$out/obj"
 mkdir -p "$obj" "$deps/include"
 # Only nlohmann's headers from the host: the rest of /usr/include is glibc's.
 ln -sfn /usr/include/nlohmann "$deps/include/nlohmann"
-game_flags=(-std=c++20 -O2 -Wall -Wextra -Wpedantic -I"$here/src" -I"$here/web" "${sdl_inc[@]}" -isystem "$deps/include")
+# The game reports a data file it cannot read by throwing: emscripten's
+# default turns every throw into an abort.
+game_flags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -Wpedantic -I"$here/src" -I"$here/web" "${sdl_inc[@]}" -isystem "$deps/include")
 # An object is made again when its source or any header of the game is newer.
 stale() {
     [ ! -e "$2" ] || [ "$1" -nt "$2" ] || [ -n "$(find "$here/src" "$here/web" -name '*.h' -newer "$2" | head -n1)" ]
@@ -167,7 +169,7 @@ for o in "${objects[@]}"; do
     case $(basename "$o") in orvellin.o|orvellin_replay.o|web_main.o) ;; *) core+=("$o") ;; esac
 done
 libs=(-L"$prefix/lib" -lSDL2_ttf -lharfbuzz -lfreetype -lSDL2_image -lSDL2_mixer -lSDL2)
-link_flags=(-O2 -sALLOW_MEMORY_GROWTH=1 -sSTACK_SIZE=1048576)
+link_flags=(-O2 -fexceptions -sALLOW_MEMORY_GROWTH=1 -sSTACK_SIZE=1048576)
 
 # The page: the data packed into one file beside it, mounted where the game's
 # entry point looks for it.

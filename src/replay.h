@@ -45,6 +45,9 @@ std::string trace_line(const Game& game, long frame);
 
 // Shortest decimal form that reads back as the same double.
 std::string format_double(double value);
+// The same for a finite value, without std::to_chars, which the WebAssembly
+// toolchain's C++ library lacks for doubles.
+std::string shortest_double(double value);
 
 // One line of JSON, items separated by ", " and keys by ": ", as the
 // trace has always been written.

@@ -7,6 +7,7 @@
 // FrameSteps::MOST) and prints the
 // last frame's trace line when it ends.
 
+#include "entities.h"
 #include "frame_steps.h"
 #include "main.h"
 #include "replay.h"
@@ -21,6 +22,9 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+
+// EM_ASM's JavaScript names its arguments $0, $1, ...
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
 
 namespace {
 
