@@ -168,8 +168,11 @@ core=()
 for o in "${objects[@]}"; do
     case $(basename "$o") in orvellin.o|orvellin_replay.o|web_main.o) ;; *) core+=("$o") ;; esac
 done
-libs=(-L"$prefix/lib" -lSDL2_ttf -lharfbuzz -lfreetype -lSDL2_image -lSDL2_mixer -lSDL2)
-link_flags=(-O2 -fexceptions -sALLOW_MEMORY_GROWTH=1 -sSTACK_SIZE=1048576)
+# By path: emcc takes -lSDL2 and the like for its own ports, which it would
+# download.
+libs=()
+for lib in SDL2_ttf harfbuzz freetype SDL2_image SDL2_mixer SDL2; do libs+=("$prefix/lib/lib$lib.a"); done
+link_flags=(-O2 -fexceptions -sALLOW_MEMORY_GROWTH=1)
 
 # The page: the data packed into one file beside it, mounted where the game's
 # entry point looks for it.
