@@ -60,12 +60,23 @@ srcdir() { find "$deps/src/$1" -mindepth 1 -maxdepth 1 -type d | head -n1; }
 em_cflags=(-O2)
 
 # --- SDL2: its own CMake build (configure alone runs the compiler and Node for
-# every check: minutes).
+# every check: minutes, so a configured build folder is kept). With one patch:
+# x86 builds blend a partly transparent pixel (the edges of the text) with an
+# MMX routine, this one with SDL's portable routine, which rounds otherwise;
+# the patch gives the portable routine the MMX arithmetic, so the browser's
+# pictures are the native game's to the last bit.
+s=$(srcdir libsdl2)
+if [ ! -e "$s/.orvellin-patched" ]; then
+    patch -d "$s" -p1 --forward --quiet <"$here/web/sdl2-blend-like-x86.patch"
+    touch "$s/.orvellin-patched"
+    rm -f "$prefix/lib/libSDL2.a"
+fi
 if [ ! -e "$prefix/lib/libSDL2.a" ]; then
-    s=$(srcdir libsdl2)
-    rm -rf "$deps/build-sdl2"
-    emcmake cmake -S "$s" -B "$deps/build-sdl2" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF >"$deps/sdl2.log"
+    if [ ! -e "$deps/build-sdl2/CMakeCache.txt" ]; then
+        rm -rf "$deps/build-sdl2"
+        emcmake cmake -S "$s" -B "$deps/build-sdl2" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+            -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF >"$deps/sdl2.log" || { cat "$deps/sdl2.log" >&2; exit 1; }
+    fi
     cmake --build "$deps/build-sdl2" -j"$jobs" >>"$deps/sdl2.log"
     cmake --install "$deps/build-sdl2" >>"$deps/sdl2.log"
 fi

@@ -19,6 +19,9 @@ if (typeof process === 'object' && typeof window === 'undefined') {
     close() { return Promise.resolve(); }
   }
   globalThis.AudioContext = SilentAudioContext;
+  // The driver asks for a microphone when the audio starts; Node 20 has no
+  // navigator to ask.
+  if (typeof navigator === 'undefined') globalThis.navigator = {};
   Module['SDL2'] = { audioContext: new SilentAudioContext() };
   Module['preRun'] = (Module['preRun'] || []).concat(function () {
     // Node's environment does not reach the program's getenv; the driver

@@ -34,17 +34,17 @@ while read -r name level script; do
         (cd "$scratch/$name/$side" && "${!side}" "$tests/$script" >trace 2>stderr; echo "exit $?" >>trace)
     done
     a=$scratch/$name/native b=$scratch/$name/web
-    failed_before=$fail
+    case_failed=0
     if ! cmp -s "$a/trace" "$b/trace"; then
         echo "FAIL: $name: the traces differ" >&2
         diff "$a/trace" "$b/trace" | head -n 6 >&2
-        fail=1
+        fail=1 case_failed=1
         continue
     fi
     shots=$(cd "$a" && ls -- *.png 2>/dev/null | sort)
     if [ "$shots" != "$(cd "$b" && ls -- *.png 2>/dev/null | sort)" ]; then
         echo "FAIL: $name: not the same pictures" >&2
-        fail=1
+        fail=1 case_failed=1
         continue
     fi
     for shot in $shots; do
@@ -52,10 +52,10 @@ while read -r name level script; do
         differ=$(compare -metric AE "$a/$shot" "$b/$shot" null: 2>&1)
         if [ "$differ" != 0 ]; then
             echo "FAIL: $name: $shot: $differ pixels differ" >&2
-            fail=1
+            fail=1 case_failed=1
         fi
     done
-    [ $fail = "$failed_before" ] && echo "ok: $name ($(grep -c '^{' "$a/trace") frames, $(echo $shots | wc -w) pictures)"
+    [ $case_failed = 0 ] && echo "ok: $name ($(grep -c '^{' "$a/trace") frames, $(echo $shots | wc -w) pictures)"
 done <"$tests/golden/cases.txt"
 [ $cases -gt 0 ] || { echo "FAIL: no cases" >&2; fail=1; }
 exit $fail
