@@ -183,7 +183,8 @@ done
 # download.
 libs=()
 for lib in SDL2_ttf harfbuzz freetype SDL2_image SDL2_mixer SDL2; do libs+=("$prefix/lib/lib$lib.a"); done
-link_flags=(-O2 -fexceptions -sALLOW_MEMORY_GROWTH=1)
+# SDL's JavaScript calls these without saying so; the linker would drop them.
+link_flags=(-O2 -fexceptions -sALLOW_MEMORY_GROWTH=1 "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['\$autoResumeAudioContext','\$dynCall']")
 
 # The page: the data packed into one file beside it, mounted where the game's
 # entry point looks for it.
