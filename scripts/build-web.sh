@@ -60,14 +60,15 @@ srcdir() { find "$deps/src/$1" -mindepth 1 -maxdepth 1 -type d | head -n1; }
 em_cflags=(-O2)
 
 # --- SDL2: its own CMake build (configure alone runs the compiler and Node for
-# every check: minutes, so a configured build folder is kept). With one patch:
-# x86 builds blend a partly transparent pixel (the edges of the text) with an
-# MMX routine, this one with SDL's portable routine, which rounds otherwise;
-# the patch gives the portable routine the MMX arithmetic, so the browser's
-# pictures are the native game's to the last bit.
+# every check: minutes, so a configured build folder is kept). With one patch
+# of two places where x86 builds take their own routines: a partly
+# transparent pixel (the edges of the text) is blended there with MMX, whose
+# rounding the portable routine is given, so the browser's pictures are the
+# native game's to the last bit; and a surface is cleared with SSE, which
+# WebAssembly's 128-bit stores match in speed (it was most of a frame).
 s=$(srcdir libsdl2)
 if [ ! -e "$s/.orvellin-patched" ]; then
-    patch -d "$s" -p1 --forward --quiet <"$here/web/sdl2-blend-like-x86.patch"
+    patch -d "$s" -p1 --forward --quiet <"$here/web/sdl2-like-x86.patch"
     touch "$s/.orvellin-patched"
     rm -f "$prefix/lib/libSDL2.a"
 fi
