@@ -10,9 +10,10 @@
 # kept in build-web/deps; a second run skips them.
 #
 # usage: scripts/build-web.sh [deps]    (deps: stop after the libraries)
+# ORVELLIN_WEB_BUILD names another build folder than build-web.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-out="$here/build-web"
+out="${ORVELLIN_WEB_BUILD:-$here/build-web}"
 deps="$out/deps"
 prefix="$deps/prefix"
 jobs="${ORVELLIN_JOBS:-$(nproc)}"

@@ -8,7 +8,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 native=$(realpath "${1:?usage: run.sh NATIVE_REPLAY}")
-out=$root/build-web
+out=${ORVELLIN_WEB_BUILD:-$root/build-web}
 began=$(date +%s)
 
 "$root/scripts/build-web.sh"
