@@ -12,7 +12,7 @@
   const status = document.getElementById('status');
   const over = document.getElementById('over');
   // What the page's own tests read.
-  const page = window.orvellin = { trace: [], error: null, ended: null, firstFrameMs: null };
+  const page = window.orvellin = { trace: [], error: null, ended: null, runtimeMs: null, firstFrameMs: null };
 
   function say(text) {
     if (page.error === null) status.textContent = text;
@@ -98,6 +98,10 @@
     },
     onAbort: function (what) {
       fail('The game stopped: ' + what);
+    },
+    // Module compiled and data in place: the game's own start-up follows.
+    onRuntimeInitialized: function () {
+      page.runtimeMs = performance.now();
     },
     onFirstFrame: function () {
       page.firstFrameMs = performance.now();

@@ -101,6 +101,7 @@ async function main() {
     await page.waitForFunction(() => window.orvellin.firstFrameMs !== null || window.orvellin.error !== null,
                                { timeout: 30000 });
     figures.titleMs = await page.evaluate(() => window.orvellin.firstFrameMs);
+    figures.runtimeMs = await page.evaluate(() => window.orvellin.runtimeMs);
     check(figures.titleMs !== null, 'the title frame is drawn', 'after ' + Math.round(figures.titleMs) + ' ms');
     const title = native('title', 'frames 1\nshot title.png\n');
     const titleDiff = differingPixels(path.join(title.dir, 'title.png'), await canvasPicture(page, path.join(work, 'page-title.png')));
@@ -163,7 +164,8 @@ async function main() {
     await browser.close();
     server.close();
   }
-  console.log('figure: navigation to title frame ' + Math.round(figures.titleMs) + ' ms');
+  console.log('figure: navigation to title frame ' + Math.round(figures.titleMs) + ' ms, of which ' +
+              Math.round(figures.runtimeMs) + ' ms until the module was compiled and the data loaded');
   process.exit(failures ? 1 : 0);
 }
 
