@@ -29,6 +29,10 @@ mkdir -p "$deps/src" "$prefix"
 
 # --- Sources: Debian's, through a deb-src twin of the archive's entry.
 packages=(libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype harfbuzz)
+# The binary package whose installed version names the source to fetch: the
+# version the native game links, not whatever the archive has by now.
+declare -A installed=([libsdl2]=libsdl2-dev [libsdl2-image]=libsdl2-image-dev [libsdl2-mixer]=libsdl2-mixer-dev
+                      [libsdl2-ttf]=libsdl2-ttf-dev [freetype]=libfreetype6 [harfbuzz]=libharfbuzz0b)
 fetch_sources() {
     local missing=()
     for p in "${packages[@]}"; do
@@ -49,7 +53,9 @@ fetch_sources() {
         for p in "${missing[@]}"; do
             rm -rf "$p"
             mkdir "$p"
-            (cd "$p" && apt-get source -qq "$p" >/dev/null)
+            local version
+            version=$(dpkg-query -W -f='${source:Version}' "${installed[$p]}" 2>/dev/null || true)
+            (cd "$p" && apt-get source -qq "$p${version:+=$version}" >/dev/null)
             touch "$p.done"
         done
     )
