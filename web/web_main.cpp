@@ -76,7 +76,7 @@ Page* page = nullptr;
 
 void finish(int status)
 {
-    if (page->replay && status == 0)
+    if (page->replay && status == 0 && page->frame > 0)
         std::cout << trace_line(page->game, page->frame) << std::endl;
     page->over = true;
     emscripten_cancel_main_loop();
