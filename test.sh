@@ -29,6 +29,9 @@ if command -v clang++ >/dev/null; then
   echo "=== fuzzing"
   "$here/scripts/fuzz.sh" "${ORVELLIN_FUZZ_SECONDS:-45}" || status=1
 fi
+# The browser build, proven the same game as the plain build's.
+echo "=== web"
+"$here/web/test/run.sh" "$here/build-test-plain/orvellin-replay" || status=1
 echo "=== soak"
 "$here/scripts/soak.sh" "${ORVELLIN_SOAK_FRAMES:-100000}" || status=1
 exit $status

@@ -18,6 +18,13 @@ if [ "${1:-}" = "--tests" ]; then
   # each source file names.
   packages+=(libgtest-dev lame makeself desktop-file-utils clang libclang-rt-14-dev dpkg-dev lintian appstream)
   packages+=(licensecheck)
+  # The browser build (scripts/build-web.sh) and its tests: emscripten, zip
+  # for the site's archive, chromium to play the page, ImageMagick to compare
+  # pictures; dpkg-dev above unpacks the SDL source packages. Node and npm
+  # only where none is there: a Node of another origin may already be.
+  packages+=(emscripten zip chromium imagemagick)
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
 fi
 
 if [ "${1:-}" = "--bench" ]; then

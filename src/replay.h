@@ -37,11 +37,17 @@ Script parse_script(std::string_view text);
 // The key a press directive queues.
 SDL_Keycode key_of(const Directive& d);
 
+// The event a press or quit directive queues, as the driver delivers it.
+SDL_Event scripted_event(const Directive& d);
+
 // One trace line (without the line end) for the frame just presented.
 std::string trace_line(const Game& game, long frame);
 
 // Shortest decimal form that reads back as the same double.
 std::string format_double(double value);
+// The same for a finite value, without std::to_chars, which the WebAssembly
+// toolchain's C++ library lacks for doubles.
+std::string shortest_double(double value);
 
 // One line of JSON, items separated by ", " and keys by ": ", as the
 // trace has always been written.

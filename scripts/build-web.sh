@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# Builds the game for the browser (WebAssembly) with Debian's emscripten:
+# build-web/site/ (index.html, orvellin.js, orvellin.wasm, orvellin.data),
+# build-web/orvellin-web.zip (the site, index.html at its root, for any static
+# host) and build-web/orvellin-replay (the replay driver under Node).
+#
+# emscripten's own ports come from the network and its cache is frozen, so
+# SDL2, SDL2_image, SDL2_mixer, SDL2_ttf, FreeType and HarfBuzz are built from
+# Debian's source packages of the versions the native game links. They are
+# kept in build-web/deps; a second run skips them.
+#
+# usage: scripts/build-web.sh [deps]    (deps: stop after the libraries)
+# ORVELLIN_WEB_BUILD names another build folder than build-web.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+out="${ORVELLIN_WEB_BUILD:-$here/build-web}"
+deps="$out/deps"
+prefix="$deps/prefix"
+jobs="${ORVELLIN_JOBS:-$(nproc)}"
+# The machines' node is not Debian's: emcc's optimiser finds acorn only here.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+# emcc's checks of its own cache and of the tools take time on every call.
+export EMCC_SKIP_SANITY_CHECK=1
+
+for tool in emcc emcmake node; do
+    command -v "$tool" >/dev/null || { echo "build-web: $tool is missing; run scripts/install-deps.sh --tests" >&2; exit 1; }
+done
+mkdir -p "$deps/src" "$prefix"
+
+# --- Sources: Debian's, through a deb-src twin of the archive's entry.
+packages=(libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype harfbuzz)
+# The binary package whose installed version names the source to fetch: the
+# version the native game links, not whatever the archive has by now.
+declare -A installed=([libsdl2]=libsdl2-dev [libsdl2-image]=libsdl2-image-dev [libsdl2-mixer]=libsdl2-mixer-dev
+                      [libsdl2-ttf]=libsdl2-ttf-dev [freetype]=libfreetype6 [harfbuzz]=libharfbuzz0b)
+fetch_sources() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        [ -e "$deps/src/$p.done" ] || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo=sudo
+    if ! apt-get source --print-uris "${missing[0]}" >/dev/null 2>&1; then
+        local twin=/etc/apt/sources.list.d/orvellin-deb-src.sources
+        echo "build-web: adding $twin"
+        sed -n '/^Types:/,$p' /etc/apt/sources.list.d/debian.sources | sed 's/^Types:.*/Types: deb-src/' |
+            $sudo tee "$twin" >/dev/null
+        $sudo apt-get update -qq
+    fi
+    (
+        cd "$deps/src"
+        for p in "${missing[@]}"; do
+            rm -rf "$p"
+            mkdir "$p"
+            local version
+            version=$(dpkg-query -W -f='${source:Version}' "${installed[$p]}" 2>/dev/null || true)
+            (cd "$p" && apt-get source -qq "$p${version:+=$version}" >/dev/null)
+            touch "$p.done"
+        done
+    )
+}
+fetch_sources
+# The unpacked tree of a source package (with Debian's patches applied).
+srcdir() { find "$deps/src/$1" -mindepth 1 -maxdepth 1 -type d | head -n1; }
+
+em_cflags=(-O2)
+
+# --- SDL2: its own CMake build (configure alone runs the compiler and Node for
+# every check: minutes, so a configured build folder is kept). With one patch
+# of two places where x86 builds take their own routines: a partly
+# transparent pixel (the edges of the text) is blended there with MMX, whose
+# rounding the portable routine is given, so the browser's pictures are the
+# native game's to the last bit; and a surface is cleared with SSE, which
+# WebAssembly's 128-bit stores match in speed (it was most of a frame).
+s=$(srcdir libsdl2)
+if [ ! -e "$s/.orvellin-patched" ]; then
+    patch -d "$s" -p1 --forward --quiet <"$here/web/sdl2-like-x86.patch"
+    touch "$s/.orvellin-patched"
+    rm -f "$prefix/lib/libSDL2.a"
+fi
+if [ ! -e "$prefix/lib/libSDL2.a" ]; then
+    if [ ! -e "$deps/build-sdl2/CMakeCache.txt" ]; then
+        rm -rf "$deps/build-sdl2"
+        emcmake cmake -S "$s" -B "$deps/build-sdl2" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+            -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF >"$deps/sdl2.log" || { cat "$deps/sdl2.log" >&2; exit 1; }
+    fi
+    cmake --build "$deps/build-sdl2" -j"$jobs" >>"$deps/sdl2.log"
+    cmake --install "$deps/build-sdl2" >>"$deps/sdl2.log"
+fi
+
+# --- FreeType as Debian configures it (subpixel rendering on by its patch), without
+# the compressed-font and colour-glyph helpers the game's font does not use.
+if [ ! -e "$prefix/lib/libfreetype.a" ]; then
+    s=$(srcdir freetype)
+    rm -rf "$deps/build-freetype"
+    emcmake cmake -S "$s" -B "$deps/build-freetype" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >"$deps/freetype.log"
+    cmake --build "$deps/build-freetype" -j"$jobs" >>"$deps/freetype.log"
+    cmake --install "$deps/build-freetype" >>"$deps/freetype.log"
+fi
+
+# Compiles the C or C++ files given after "--" into one static library: the
+# small libraries' own build systems would spend longer on their checks.
+static_lib() {
+    local name=$1; shift
+    local flags=()
+    while [ "$1" != -- ]; do flags+=("$1"); shift; done
+    shift
+    local objs="$deps/obj-$name"
+    rm -rf "$objs"; mkdir -p "$objs"
+    local pids=() i=0
+    for file in "$@"; do
+        local cc=emcc
+        case $file in *.cc|*.cpp) cc=em++ ;; esac
+        "$cc" "${em_cflags[@]}" "${flags[@]}" -c "$file" -o "$objs/$i.o" &
+        pids+=($!)
+        i=$((i + 1))
+        if [ ${#pids[@]} -ge "$jobs" ]; then wait "${pids[0]}"; pids=("${pids[@]:1}"); fi
+    done
+    for pid in "${pids[@]}"; do wait "$pid"; done
+    emar rcs "$prefix/lib/lib$name.a" "$objs"/*.o
+}
+
+# --- HarfBuzz: the native SDL2_ttf shapes its lines with it (kerning), so the
+# browser's must too for the same text widths and pixels.
+if [ ! -e "$prefix/lib/libharfbuzz.a" ]; then
+    s=$(srcdir harfbuzz)
+    static_lib harfbuzz -DHAVE_FREETYPE=1 -I"$prefix/include/freetype2" -fno-exceptions -fno-rtti -- "$s/src/harfbuzz.cc"
+    mkdir -p "$prefix/include/harfbuzz"
+    cp "$s"/src/hb*.h "$prefix/include/harfbuzz/"
+fi
+
+sdl_inc=(-I"$prefix/include/SDL2")
+if [ ! -e "$prefix/lib/libSDL2_ttf.a" ]; then
+    s=$(srcdir libsdl2-ttf)
+    static_lib SDL2_ttf "${sdl_inc[@]}" -I"$prefix/include/freetype2" -I"$prefix/include/harfbuzz" \
+        -DTTF_USE_HARFBUZZ=1 -- "$s/SDL_ttf.c"
+    cp "$s/SDL_ttf.h" "$prefix/include/SDL2/"
+fi
+
+# SDL2_image reads PNG with its own stb_image and writes it with its own miniz:
+# other bytes than libpng's, the same pixels.
+if [ ! -e "$prefix/lib/libSDL2_image.a" ]; then
+    s=$(srcdir libsdl2-image)
+    static_lib SDL2_image "${sdl_inc[@]}" -DLOAD_PNG -DUSE_STBIMAGE -DSDL_IMAGE_SAVE_PNG=1 -- \
+        $(ls "$s"/IMG*.c | grep -v IMG_WIC.c)
+    cp "$s/SDL_image.h" "$prefix/include/SDL2/"
+fi
+
+# SDL2_mixer plays the MP3 tracks with its own dr_mp3.
+if [ ! -e "$prefix/lib/libSDL2_mixer.a" ]; then
+    s=$(srcdir libsdl2-mixer)
+    static_lib SDL2_mixer "${sdl_inc[@]}" -I"$s/include" -I"$s/src" -I"$s/src/codecs" -DMUSIC_MP3_DRMP3 -- \
+        "$s"/src/*.c "$s"/src/codecs/music_drmp3.c "$s"/src/codecs/mp3utils.c "$s"/src/codecs/music_wav.c \
+        "$s"/src/codecs/load_aiff.c "$s"/src/codecs/load_voc.c
+    cp "$s/include/SDL_mixer.h" "$prefix/include/SDL2/"
+fi
+[ "${1:-}" = deps ] && exit 0
+
+# --- The game: the native sources, compiled once, linked twice.
+obj="$out/obj"
+mkdir -p "$obj" "$deps/include"
+# Only nlohmann's headers from the host: the rest of /usr/include is glibc's.
+ln -sfn /usr/include/nlohmann "$deps/include/nlohmann"
+# The game reports a data file it cannot read by throwing: emscripten's
+# default turns every throw into an abort.
+game_flags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -Wpedantic -I"$here/src" -I"$here/web" "${sdl_inc[@]}" -isystem "$deps/include")
+# An object is made again when its source or any header of the game is newer.
+stale() {
+    [ ! -e "$2" ] || [ "$1" -nt "$2" ] || [ -n "$(find "$here/src" "$here/web" -name '*.h' -newer "$2" | head -n1)" ]
+}
+# The level makers' solver is a native tool: the page and the replay driver
+# need none of it.
+sources=()
+for file in "$here"/src/*.cpp "$here/web/web_main.cpp"; do
+    case $(basename "$file") in solver.cpp|orvellin_solve.cpp) ;; *) sources+=("$file") ;; esac
+done
+pids=()
+objects=()
+for file in "${sources[@]}"; do
+    name=$(basename "$file" .cpp)
+    objects+=("$obj/$name.o")
+    stale "$file" "$obj/$name.o" || continue
+    em++ "${game_flags[@]}" -c "$file" -o "$obj/$name.o" &
+    pids+=($!)
+    if [ ${#pids[@]} -ge "$jobs" ]; then wait "${pids[0]}"; pids=("${pids[@]:1}"); fi
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+core=()
+for o in "${objects[@]}"; do
+    case $(basename "$o") in orvellin.o|orvellin_replay.o|web_main.o) ;; *) core+=("$o") ;; esac
+done
+# By path: emcc takes -lSDL2 and the like for its own ports, which it would
+# download.
+libs=()
+for lib in SDL2_ttf harfbuzz freetype SDL2_image SDL2_mixer SDL2; do libs+=("$prefix/lib/lib$lib.a"); done
+# SDL's JavaScript calls these without saying so; the linker would drop them.
+link_flags=(-O2 -fexceptions -sALLOW_MEMORY_GROWTH=1 "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['\$autoResumeAudioContext','\$dynCall']")
+
+# The page: the data packed into one file beside it, mounted where the game's
+# entry point looks for it.
+site="$out/site"
+rm -rf "$site"
+mkdir -p "$site"
+em++ "${link_flags[@]}" -o "$site/orvellin.js" "${core[@]}" "$obj/web_main.o" "${libs[@]}" \
+    --preload-file "$here/data@/orvellin" --exclude-file '*.md' \
+    -sEXPORTED_FUNCTIONS=_main,_orvellin_knight_x,_orvellin_screen,_orvellin_frames \
+    -sEXPORTED_RUNTIME_METHODS=FS -sINVOKE_RUN=1
+cp "$here/web/index.html" "$here/web/page.js" "$here/web/page.css" "$site/"
+cp "$here/data/fonts/LICENSE-DejaVu.txt" "$site/"
+rm -f "$out/orvellin-web.zip"
+(cd "$site" && zip -q -r -X "$out/orvellin-web.zip" .)
+
+# The replay driver for Node: the real file system, the real exit status.
+mkdir -p "$out/replay"
+em++ "${link_flags[@]}" -o "$out/replay/orvellin-replay.js" "${core[@]}" "$obj/orvellin_replay.o" "${libs[@]}" \
+    -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node --pre-js "$here/web/replay_node.js"
+cp "$here/web/orvellin-replay.sh" "$out/orvellin-replay"
+echo "build-web: $site, $out/orvellin-web.zip, $out/orvellin-replay"

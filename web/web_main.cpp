@@ -1,0 +1,164 @@
+// Browser only: the game's entry point in a web page. The game is the native
+// one (start-up, run_frame, drawing); what differs is the loop around it. A
+// page may not sleep, so the browser calls `frame` on every display refresh
+// and FrameSteps says how many game frames are due; each is one run_frame,
+// as in the native loop. With `--replay SCRIPT [SPEED]` the page plays a
+// replay script instead of the keyboard (SPEED times as fast, up to
+// FrameSteps::MOST) and prints the
+// last frame's trace line when it ends.
+
+#include "entities.h"
+#include "frame_steps.h"
+#include "main.h"
+#include "replay.h"
+#include "text.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+// EM_ASM's JavaScript names its arguments $0, $1, ...
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
+
+namespace {
+
+// Where the page's packed data is mounted (see build-web.sh).
+constexpr const char* DATA_DIR = "/orvellin";
+
+// A replay script walked one frame at a time: what the native driver does in
+// one pass of its loop, spread over the browser's callbacks.
+struct ScriptedPlay {
+    Script script;
+    size_t step = 0;      // the next directive
+    size_t queued = 0;    // the first directive whose events are not yet delivered
+    uint32_t left = 0;    // frames left of the current frames directive
+    HeldKeys held;
+
+    // The events of the next frame, or nothing when the script has ended.
+    std::optional<std::vector<SDL_Event>> next()
+    {
+        std::vector<SDL_Event> events;
+        while (left == 0) {
+            if (step == script.steps.size())
+                return std::nullopt;
+            const Directive& d = script.steps[step++];
+            if (d.kind == Directive::hold)
+                held = d.keys;
+            if (d.kind == Directive::frames) {
+                for (size_t i = queued; i + 1 < step; ++i)
+                    if (script.steps[i].kind == Directive::press || script.steps[i].kind == Directive::quit)
+                        events.push_back(scripted_event(script.steps[i]));
+                queued = step;
+                left = d.value;
+            }
+        }
+        --left;
+        return events;
+    }
+};
+
+struct Page {
+    Game game;
+    FrameSteps steps;
+    std::unique_ptr<ScriptedPlay> replay;
+    double speed = 1;
+    long frame = 0;
+    bool over = false;
+};
+
+Page* page = nullptr;
+
+void finish(int status)
+{
+    if (page->replay && status == 0 && page->frame > 0)
+        std::cout << trace_line(page->game, page->frame) << std::endl;
+    page->over = true;
+    emscripten_cancel_main_loop();
+    // The game stays open: the page keeps showing its last picture (closing
+    // SDL's window would shrink the canvas to nothing) and the end music
+    // plays out. The page is done with it; a new game reloads the page.
+    EM_ASM({ if (Module.onGameEnd) Module.onGameEnd($0); }, status);
+}
+
+void frame()
+{
+    try {
+        int due = page->steps.due(emscripten_get_now() * page->speed);
+        for (int i = 0; i < due; ++i) {
+            std::vector<SDL_Event> events = poll_events();
+            if (page->replay) {
+                // The keyboard has no say in a replay.
+                auto scripted = page->replay->next();
+                if (!scripted)
+                    return finish(0);
+                events = std::move(*scripted);
+            }
+            run_frame(page->game, events);
+            if (++page->frame == 1)
+                EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+            if (!page->game.run)
+                return finish(0);
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "orvellin: " << error.what() << std::endl;
+        finish(1);
+    }
+}
+
+} // namespace
+
+extern "C" {
+// The page's view of the game, for its own tests: the knight's position and
+// the screen (0 title, 1 game, 2 end; -1 once the game has ended).
+EMSCRIPTEN_KEEPALIVE int orvellin_knight_x()
+{
+    return page && !page->over ? static_cast<int>(page->game.world->player->rect.x) : -1;
+}
+EMSCRIPTEN_KEEPALIVE int orvellin_screen()
+{
+    return page && !page->over ? static_cast<int>(page->game.state) : -1;
+}
+EMSCRIPTEN_KEEPALIVE long orvellin_frames()
+{
+    return page ? page->frame : -1;
+}
+}
+
+int main(int argc, char** argv)
+{
+    try {
+        if (chdir(DATA_DIR) != 0)
+            throw GameError(std::string(DATA_DIR) + ": the game's data is missing");
+        page = new Page;
+        if (argc >= 3 && std::string(argv[1]) == "--replay") {
+            std::string text;
+            std::string failure = read_text_file(argv[2], text);
+            if (!failure.empty())
+                throw GameError(std::string(argv[2]) + ": " + failure);
+            page->replay = std::make_unique<ScriptedPlay>();
+            page->replay->script = parse_script(text);
+            if (argc >= 4)
+                page->speed = std::max(1.0, std::atof(argv[3]));
+        }
+        start_game(page->game);
+        if (page->replay) {
+            ScriptedPlay* replay = page->replay.get();
+            page->game.world->held_keys = [replay] { return replay->held; };
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "orvellin: " << error.what() << std::endl;
+        delete page;
+        page = nullptr;
+        EM_ASM({ if (Module.onGameEnd) Module.onGameEnd(1); });
+        return 1;
+    }
+    // 0 frames per second: called on every display refresh.
+    emscripten_set_main_loop(frame, 0, 0);
+    return 0;
+}
