@@ -152,24 +152,21 @@ uint64_t mix(uint64_t h, uint64_t v)
     return h ^ (h >> 33);
 }
 
-uint64_t bits_of(double v)
-{
-    uint64_t b = 0;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
+// States this close are one: an eighth of a tile and a pixel a frame of
+// speed apart, they lead to the same places, and merging them keeps the
+// search to thousands of states a place instead of millions.
 uint64_t key_of(const Node& n)
 {
-    uint64_t h = mix(0, static_cast<uint32_t>(n.rect.x));
-    h = mix(h, static_cast<uint32_t>(n.rect.y));
-    h = mix(h, bits_of(n.vy));
+    auto near = [](int32_t v) { return static_cast<uint32_t>(v >> 3); };
+    uint64_t h = mix(0, near(n.rect.x));
+    h = mix(h, near(n.rect.y));
+    h = mix(h, static_cast<uint64_t>(static_cast<int64_t>(std::lround(n.vy))));
     h = mix(h, (n.on_ground ? 1u : 0u) | (static_cast<uint32_t>(n.carrying + 1) << 1) |
                    (static_cast<uint32_t>(n.delivered) << 8));
     h = mix(h, n.ground);
     for (const Block& b : n.blocks) {
-        h = mix(h, (static_cast<uint64_t>(static_cast<uint32_t>(b.x)) << 32) | static_cast<uint32_t>(b.y));
-        h = mix(h, bits_of(b.vy));
+        h = mix(h, (static_cast<uint64_t>(near(b.x)) << 32) | near(b.y));
+        h = mix(h, b.vy != 0);
     }
     return h;
 }
@@ -184,7 +181,7 @@ const HeldKeys HOLDS[] = {
 constexpr int MOVE_FRAMES = 6;
 // What a frame already walked weighs against a frame still to walk: below 1
 // the search is greedy, and finds long routes fast.
-constexpr double FRAME_WEIGHT = 0.5;
+constexpr double FRAME_WEIGHT = 0.1;
 
 class Search {
 public:
@@ -407,7 +404,7 @@ void Search::map_level()
     std::vector<float> placing(count, 0);
     for (size_t i = 0; i < count; ++i) {
         const int dx = std::abs(where[i].first - princess_x_);
-        band[i] = dx >= 224 && dx <= 544;
+        band[i] = dx >= 224 && dx <= 544 && where[i].second >= princess_feet_;
         placing[i] = static_cast<float>(dx - 224) / WALK_SPEED;
         her[i] = dx <= 100 && std::abs(where[i].second - princess_feet_) <= 16;
     }
@@ -423,6 +420,9 @@ void Search::map_level()
         total += best;
     }
     cycle_ = lying_.empty() ? 0 : 2 * total / static_cast<double>(lying_.size());
+    if (getenv("SOLVE_DEBUG"))
+        for (size_t g = 0; g < lying_.size(); ++g)
+            fprintf(stderr, "gift %s at %d,%d: from start %.0f, to band %.0f (cells %zu, states %zu)\n", GIFT_KINDS[lying_[g].kind].c_str(), lying_[g].rect.x, lying_[g].rect.y, frames_to(to_gift_[g], root_.rect.centerx(), root_.rect.bottom(), -1e9), gift_to_band_[g], count, nodes.size());
 }
 
 double Search::heuristic(const Node& n) const
@@ -431,9 +431,14 @@ double Search::heuristic(const Node& n) const
     // to fetch and the band, to her.
     const int x = n.rect.centerx(), feet = n.rect.bottom();
     const int slots = target_ - static_cast<int>(n.blocks.size());
+    // Blocks make a stair only together: each counts its distance from the
+    // near edge of the band on the side of the first one.
     double placed = 0;
-    for (const Block& b : n.blocks)
-        placed += std::min(std::abs(b.x + TILE / 2 - (princess_x_ - 240)), std::abs(b.x + TILE / 2 - (princess_x_ + 240)));
+    if (!n.blocks.empty()) {
+        const int side = n.blocks.front().x + TILE / 2 < princess_x_ ? -1 : 1;
+        for (const Block& b : n.blocks)
+            placed += std::abs(b.x + TILE / 2 - (princess_x_ + side * 240));
+    }
     placed /= WALK_SPEED;
     const double to_her = 240.0 / WALK_SPEED;
     auto finish = [&]() -> double {
@@ -624,6 +629,8 @@ Solution Search::run()
             const double h = heuristic(n);
             if (h < 0)
                 return;
+            if (getenv("SOLVE_DEBUG") && (nodes.size() % 50000) == 0)
+                fprintf(stderr, "%s t%d n=%zu h=%.0f f=%d x=%d y=%d c=%d blocks=%zu del=%x\n", ending_name(ending_), target_, nodes.size(), h, n.frames, n.rect.x, n.rect.y, n.carrying, n.blocks.size(), n.delivered);
             nodes.push_back(std::move(n));
             // A little of the frames so far, so that of two ways to a place
             // the shorter wins.
@@ -643,7 +650,8 @@ Solution Search::run()
             const int slots = target_ - static_cast<int>(parent.blocks.size());
             bool may_s = false;
             if (parent.carrying >= 0) {
-                may_s = slots > 0 && can_set_down(restore(parent));
+                // A block above her feet is no step towards her.
+                may_s = slots > 0 && parent.rect.bottom() >= princess_feet_ && can_set_down(restore(parent));
             } else if (slots > 0) {
                 const World& w = restore(parent);
                 for (const GroundGift& g : w.ground_gifts)
