@@ -182,6 +182,10 @@ constexpr int MOVE_FRAMES = 6;
 // What a frame already walked weighs against a frame still to walk: below 1
 // the search is greedy, and finds long routes fast.
 constexpr double FRAME_WEIGHT = 0.1;
+// States a leg (from one set-down to the next) may expand before it gives up.
+constexpr size_t LEG_STATES = 250'000;
+// Set-downs beyond which a route is searched leg by leg.
+constexpr int LEG_SET_DOWNS = 4;
 
 class Search {
 public:
@@ -227,6 +231,8 @@ private:
     double heuristic(const Node& n) const;
     double band_distance(int x, int feet) const;
     int blocks_estimate() const;
+    // Blocks a set-down now would stand on top of, itself counted.
+    static int stack_height(const Node& n);
     // The knight's cell: his centre and feet in half tiles.
     static uint64_t cell_of(int x, int feet);
     // Frames from the knight's cell to a field's goal, else the straight way.
@@ -259,6 +265,7 @@ private:
     std::vector<double> gift_to_band_;
     Node root_;  // after the title screen's frame
     int target_ = 0;  // set-downs this round allows
+    int max_stack_ = 2;  // blocks a column may hold
     long steps_ = 0;
     uint16_t picked_ = 0;
     uint16_t delivered_ = 0;
@@ -302,6 +309,27 @@ int Search::blocks_estimate() const
         return 0;
     const long jump = 160;
     return best <= jump ? 0 : static_cast<int>((best - jump + TILE - 1) / TILE);
+}
+
+int Search::stack_height(const Node& n)
+{
+    // The new block's column: blocks resting on one another, each a tile
+    // wide, their sides overlapping; one still settling, or a knight resting
+    // a pixel above, counts as on it.
+    int32_t left = n.rect.centerx() - TILE / 2, bottom = n.rect.bottom();
+    int height = 1;
+    for (bool more = true; more;) {
+        more = false;
+        for (const Block& b : n.blocks)
+            if (std::abs(b.y - bottom) <= 8 && b.x < left + TILE && left < b.x + TILE) {
+                ++height;
+                left = b.x;
+                bottom = b.y + TILE;
+                more = true;
+                break;
+            }
+    }
+    return height;
 }
 
 uint64_t Search::cell_of(int x, int feet)
@@ -610,6 +638,7 @@ Solution Search::run()
             ++allowed_gifts;
     const int least = std::popcount(static_cast<unsigned>(wanted_.every)) + (wanted_.one_of ? 1 : 0);
     int first = std::max(least, blocks_estimate());
+    max_stack_ = std::max(2, blocks_estimate());
     if (wanted_.every == ALL_KINDS)
         allowed_gifts = first = 10;
     first = std::min(first, allowed_gifts);
@@ -622,36 +651,66 @@ Solution Search::run()
         std::vector<Node> nodes;
         std::unordered_set<uint64_t> seen;
         using Entry = std::pair<double, int32_t>;
-        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+        // One queue a set-down: the first state with a block more that comes
+        // to the top is kept, and the search goes on from it alone, so that
+        // later legs, which look longer than the estimate said, do not send
+        // it back over every earlier one. A leg that finds nothing within
+        // its share gives up, and the leg before it tries its next best.
+        struct Leg {
+            std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+            size_t blocks = 0;
+            size_t expanded = 0;
+        };
+        std::vector<Leg> legs(1);
+        // A few set-downs are searched as one: the whole route stays in
+        // view and comes out shorter. Many would swamp it.
+        const bool by_legs = target_ > LEG_SET_DOWNS;
         auto add = [&](Node&& n) {
             if (!seen.insert(key_of(n)).second)
                 return;
             const double h = heuristic(n);
             if (h < 0)
                 return;
-            if (getenv("SOLVE_DEBUG") && (nodes.size() % 50000) == 0)
+            if (getenv("SOLVE_DEBUG") && (nodes.size() % 500000) == 0)
                 fprintf(stderr, "%s t%d n=%zu h=%.0f f=%d x=%d y=%d c=%d blocks=%zu del=%x\n", ending_name(ending_), target_, nodes.size(), h, n.frames, n.rect.x, n.rect.y, n.carrying, n.blocks.size(), n.delivered);
             nodes.push_back(std::move(n));
             // A little of the frames so far, so that of two ways to a place
             // the shorter wins.
-            open.emplace(h + FRAME_WEIGHT * nodes.back().frames, static_cast<int32_t>(nodes.size() - 1));
+            // A set-down comes first: the leg after it may look longer than
+            // the estimate of carrying the gift about (the next gift lies
+            // far), and would otherwise never be reached.
+            const double first = by_legs && nodes.back().blocks.size() > legs.back().blocks ? 1e6 : 0;
+            legs.back().open.emplace(h + FRAME_WEIGHT * nodes.back().frames - first, static_cast<int32_t>(nodes.size() - 1));
         };
         add(Node(root));
         int32_t goal_node = -1;
-        while (!open.empty() && goal_node < 0) {
+        while (!legs.empty() && goal_node < 0) {
             if ((states + nodes.size()) >= limits_.most_states ||
                 ((steps_ & 255) == 0 && std::chrono::steady_clock::now() >= limits_.deadline)) {
                 out_of_budget = true;
                 break;
             }
-            const int32_t at = open.top().second;
-            open.pop();
+            if (legs.back().open.empty() || (by_legs && legs.back().expanded >= LEG_STATES)) {
+                legs.pop_back();
+                continue;
+            }
+            const int32_t at = legs.back().open.top().second;
+            legs.back().open.pop();
+            ++legs.back().expanded;
             const Node parent = nodes[static_cast<size_t>(at)];
+            if (by_legs && parent.blocks.size() > legs.back().blocks) {
+                legs.emplace_back();
+                legs.back().blocks = parent.blocks.size();
+            }
             const int slots = target_ - static_cast<int>(parent.blocks.size());
             bool may_s = false;
             if (parent.carrying >= 0) {
                 // A block above her feet is no step towards her.
-                may_s = slots > 0 && parent.rect.bottom() >= princess_feet_ && can_set_down(restore(parent));
+                // Nor a tower taller than a climb: a column more than two
+                // blocks high stands in the way of every later walk to her,
+                // unless the rise to her needs it.
+                may_s = slots > 0 && parent.rect.bottom() >= princess_feet_ &&
+                        stack_height(parent) <= max_stack_ && can_set_down(restore(parent));
             } else if (slots > 0) {
                 const World& w = restore(parent);
                 for (const GroundGift& g : w.ground_gifts)
