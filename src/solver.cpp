@@ -186,6 +186,10 @@ constexpr double FRAME_WEIGHT = 0.1;
 constexpr size_t LEG_STATES = 250'000;
 // Set-downs beyond which a route is searched leg by leg.
 constexpr int LEG_SET_DOWNS = 4;
+// A leg is short and searched alone, so it can afford to weigh the frames
+// walked more: shorter legs, at a few times the states (0.35 was the best
+// of 0.1 to 0.6 on the shipped level).
+constexpr double LEG_FRAME_WEIGHT = 0.35;
 
 class Search {
 public:
@@ -680,7 +684,7 @@ Solution Search::run()
             // the estimate of carrying the gift about (the next gift lies
             // far), and would otherwise never be reached.
             const double first = by_legs && nodes.back().blocks.size() > legs.back().blocks ? 1e6 : 0;
-            legs.back().open.emplace(h + FRAME_WEIGHT * nodes.back().frames - first, static_cast<int32_t>(nodes.size() - 1));
+            legs.back().open.emplace(h + (by_legs ? LEG_FRAME_WEIGHT : FRAME_WEIGHT) * nodes.back().frames - first, static_cast<int32_t>(nodes.size() - 1));
         };
         add(Node(root));
         int32_t goal_node = -1;
