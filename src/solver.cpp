@@ -664,12 +664,21 @@ Solution Search::run()
             std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
             size_t blocks = 0;
             size_t expanded = 0;
+            uint16_t tried = 0;  // kinds a set-down of this leg delivered
         };
         std::vector<Leg> legs(1);
         // A few set-downs are searched as one: the whole route stays in
         // view and comes out shorter. Many would swamp it.
         const bool by_legs = target_ > LEG_SET_DOWNS;
+        // Leg by leg, a route found is only the best so far: the search goes
+        // back and tries other gifts in earlier legs, keeping the shortest
+        // route, until the time or the states run out.
+        const bool anytime = by_legs;
+        int32_t best = -1;
+        int routes = 0;
         auto add = [&](Node&& n) {
+            if (best >= 0 && n.frames >= nodes[static_cast<size_t>(best)].frames)
+                return;
             if (!seen.insert(key_of(n)).second)
                 return;
             const double h = heuristic(n);
@@ -703,6 +712,10 @@ Solution Search::run()
             ++legs.back().expanded;
             const Node parent = nodes[static_cast<size_t>(at)];
             if (by_legs && parent.blocks.size() > legs.back().blocks) {
+                const uint16_t kind = static_cast<uint16_t>(1u << parent.last);
+                if (anytime && (legs.back().tried & kind))
+                    continue;
+                legs.back().tried |= kind;
                 legs.emplace_back();
                 legs.back().blocks = parent.blocks.size();
             }
@@ -723,12 +736,21 @@ Solution Search::run()
                         break;
                     }
             }
-            for (int s = may_s ? 1 : 0; s >= 0 && goal_node < 0; --s)
+            bool finished = false;
+            for (int s = may_s ? 1 : 0; s >= 0 && goal_node < 0 && !finished; --s)
                 for (const HeldKeys& keys : HOLDS) {
                     bool goal = false;
                     std::optional<Node> child = step(parent, Move{keys, s == 1, MOVE_FRAMES}, at, goal);
                     if (!child)
                         continue;
+                    if (goal && anytime) {
+                        if (best < 0 || child->frames < nodes[static_cast<size_t>(best)].frames) {
+                            nodes.push_back(std::move(*child));
+                            best = static_cast<int32_t>(nodes.size() - 1);
+                        }
+                        finished = true;
+                        break;
+                    }
                     if (goal) {
                         nodes.push_back(std::move(*child));
                         goal_node = static_cast<int32_t>(nodes.size() - 1);
@@ -736,11 +758,21 @@ Solution Search::run()
                     }
                     add(std::move(*child));
                 }
+            if (finished) {
+                // Each route found sends the search one leg further back
+                // than the last: a different gift early changes a route
+                // more than a different place late.
+                ++routes;
+                for (int back = 0; back < routes && legs.size() > 1; ++back)
+                    legs.pop_back();
+            }
             if ((steps_ & 1023) < 12 && std::chrono::steady_clock::now() >= limits_.deadline)
                 out_of_budget = true;
             if (out_of_budget)
                 break;
         }
+        if (goal_node < 0)
+            goal_node = best;
         states += seen.size();
         if (goal_node >= 0) {
             for (int32_t i = goal_node; i > 0; i = nodes[static_cast<size_t>(i)].parent)
