@@ -659,7 +659,8 @@ Solution Search::run()
         // to the top is kept, and the search goes on from it alone, so that
         // later legs, which look longer than the estimate said, do not send
         // it back over every earlier one. A leg that finds nothing within
-        // its share gives up, and the leg before it tries its next best.
+        // its share gives up, and the leg before it tries its next set-down
+        // of a kind it has not tried yet.
         struct Leg {
             std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
             size_t blocks = 0;
