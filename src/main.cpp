@@ -294,27 +294,35 @@ std::vector<SDL_Event> poll_events()
     return events;
 }
 
-void run_frame(Game& game, const std::vector<SDL_Event>& events)
+bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
+                const std::vector<SDL_Event>& events)
 {
     for (const SDL_Event& event : events) {
         if (event.type == SDL_QUIT)
-            game.run = false;
+            run = false;
         if (event.type == SDL_KEYDOWN) {
-            if (game.state == ScreenState::start)
-                game.state = ScreenState::game;
-            else if (game.state == ScreenState::end && game.end_frames >= END_SCREEN_GRACE)
-                game.run = false;
+            if (state == ScreenState::start)
+                state = ScreenState::game;
+            else if (state == ScreenState::end && end_frames >= END_SCREEN_GRACE)
+                run = false;
         }
-        handle_input(*game.world, event, game.state);
+        handle_input(world, event, state);
     }
 
-    if (game.state == ScreenState::game) {
-        update_world(*game.world, *game.camera);
-        if (reached_princess(*game.world)) {
-            game.state = ScreenState::end;
-            play_track(game, game.end_music, 1);
+    if (state == ScreenState::game) {
+        update_world(world, camera);
+        if (reached_princess(world)) {
+            state = ScreenState::end;
+            return true;
         }
     }
+    return false;
+}
+
+void run_frame(Game& game, const std::vector<SDL_Event>& events)
+{
+    if (step_frame(*game.world, *game.camera, game.state, game.run, game.end_frames, events))
+        play_track(game, game.end_music, 1);
 
     switch (game.state) {
     case ScreenState::start: draw_start(game.screen, game.font_big, game.font_small); break;

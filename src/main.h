@@ -69,6 +69,14 @@ void start_game(Game& game);
 // key produces.
 std::vector<SDL_Event> poll_events();
 
+// The simulation of one frame, without drawing or sound: events, world
+// update, end test. True when this frame reached the end screen. The frame
+// loop and the solver both step the game through it.
+// `end_frames`: how many frames the end screen has been presented, which
+// decides whether a key press there ends the game.
+bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
+                const std::vector<SDL_Event>& events);
+
 // One pass of the frame loop up to and including presenting: events,
 // simulation and end test, drawing. The caller paces and stops.
 void run_frame(Game& game, const std::vector<SDL_Event>& events);

@@ -187,6 +187,12 @@ struct Camera {
     int height;
 };
 
+// A world that owns copies of every object of `world` and whose lists hold
+// them in the same order: stepped alike, the two stay alike frame for frame.
+// The indexes start empty and are rebuilt from the lists on first use; the
+// held-keys source is shared, not copied.
+std::unique_ptr<World> copy_world(const World& world);
+
 // Ticks and draws every gift lying in the level, so they animate only while
 // the game screen shows.
 void draw_ground_gifts(World& world, Screen& screen, const Camera& camera);
