@@ -72,11 +72,21 @@ em_cflags=(-O2)
 # transparent pixel (the edges of the text) is blended there with MMX, whose
 # rounding the portable routine is given, so the browser's pictures are the
 # native game's to the last bit; and a surface is cleared with SSE, which
-# WebAssembly's 128-bit stores match in speed (it was most of a frame).
+# WebAssembly's 128-bit stores match in speed (it was most of a frame). And
+# the page's window surface takes the native drivers' pixel format, so that
+# SDL blends onto it with the same routine (another format has its own
+# rounding); its copy to the canvas swaps red and blue instead.
+# A changed patch unpacks the source again from its .dsc before it applies.
 s=$(srcdir libsdl2)
+patch_sum=$(sha256sum <"$here/web/sdl2-like-x86.patch" | cut -d' ' -f1)
+if [ -e "$s/.orvellin-patched" ] && [ "$(cat "$s/.orvellin-patched")" != "$patch_sum" ]; then
+    rm -rf "$s"
+    (cd "$deps/src/libsdl2" && dpkg-source --no-check -x ./*.dsc >/dev/null)
+    s=$(srcdir libsdl2)
+fi
 if [ ! -e "$s/.orvellin-patched" ]; then
     patch -d "$s" -p1 --forward --quiet <"$here/web/sdl2-like-x86.patch"
-    touch "$s/.orvellin-patched"
+    echo "$patch_sum" >"$s/.orvellin-patched"
     rm -f "$prefix/lib/libSDL2.a"
 fi
 if [ ! -e "$prefix/lib/libSDL2.a" ]; then
