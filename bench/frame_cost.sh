@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Instructions per game frame, counted by callgrind (exact from run to run,
 # whatever else the machine does), on the shipped level and on generated ones,
 # with each figure's ratio to the shipped level's. Run by hand; asserts nothing.

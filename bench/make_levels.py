@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the benchmark's levels and scripts into a directory.
 
 usage: make_levels.py OUT_DIR

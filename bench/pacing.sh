@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The real game in an X display without a GPU (Xvfb): CPU at the frame cap,
 # threads, and the frame intervals and present times, for 20 s at the title
 # and 20 s in play. Run by hand; wall times on a shared machine vary, so it

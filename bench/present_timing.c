@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Loaded into the game with LD_PRELOAD by bench/pacing.sh: notes when each
  * frame is presented and how long presenting took, and writes the times to
  * the file named by ORVELLIN_PRESENT_TIMES when the game exits. The game

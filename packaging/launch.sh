@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the game from the self-unpacking package. The package runs this with
 # the unpack directory as the working directory, and with `exec`, so this
 # script is the very process the user started: a signal sent to it must reach

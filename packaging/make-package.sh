@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the single self-unpacking file that runs the game on another machine:
 #   make-package.sh GAME DATA_DIR OUTPUT
 # GAME is the built program, DATA_DIR the directory holding sprites/,

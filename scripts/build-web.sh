@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the game for the browser (WebAssembly) with Debian's emscripten:
 # build-web/site/ (index.html, orvellin.js, orvellin.wasm, orvellin.data),
 # build-web/orvellin-web.zip (the site, index.html at its root, for any static

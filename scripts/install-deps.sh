@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, playing and testing need and
 # that are not there yet. Runs apt-get as root, or through sudo.
 set -euo pipefail

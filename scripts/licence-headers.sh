@@ -27,8 +27,10 @@ licence_of() {
   case $1 in
   data/* | tests/fixtures/* | tests/golden/levels/* | tests/golden/scripts/* | \
     tests/golden/cases.txt | tests/golden/traces.sha256 | tests/fuzz/corpus/* | \
-    tests/endings/ending_*.txt) ;;
+    tests/endings/ending_*.txt | tests/solver/levels/* | tests/solver/shipped/*) ;;
   LICENSE | *.md | packaging/copyright | packaging/changelog | *.json | *.png | *.mp3 | *.ttf | *.wasm) ;;
+  # Changes to SDL's own files, under SDL's licence (zlib) as those are.
+  *.patch) ;;
   tools/art/sources/* | tools/music/*.score | packaging/*.metainfo.xml) echo CC0-1.0 ;;
   *) echo MIT ;;
   esac

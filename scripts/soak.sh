@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A long soak of the sanitizer build of the replay driver: a seeded random
 # script of FRAMES frames (held keys and thousands of S presses) on the
 # shipped level and on a generated closed level, the trace piped to a reader

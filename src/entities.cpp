@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entities.h"
 
 #include "world.h"

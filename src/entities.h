@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The level's furniture (walls, the princess, placed gift blocks) and the
 // knight, with the motion rules that make them fall, collide and push.

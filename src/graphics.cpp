@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "graphics.h"
 
 #include <SDL_image.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The sprite images of the game, where its data files are found, and the
 // drawing surface that every layer of a frame is drawn onto.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game shell: start-up, the frame loop that switches between the three
 // screens (drawn by screens), and the gift key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The drawn things of a level: a rectangle in level pixels and a sprite.
 

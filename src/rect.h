@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whole-pixel rectangle on which all placement, collision and drawing rest.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Scripted play: the game's own start-up, frame loop and drawing, with the
 // events and held keys taken from a script and the state printed after

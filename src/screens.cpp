@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screens.h"
 
 #include "entities.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the window shows: the title, the level with its frame and head-up
 // display, and the end screen. Drawing only; the frame loop that picks the

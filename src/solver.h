@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // orvellin-solve: searches the game's own simulation for a replay script
 // that reaches an end screen of a level, for a level maker who wants proof

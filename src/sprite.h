@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The animation state of one drawn thing: which registry images it shows,
 // which of them now, and for how many ticks each.

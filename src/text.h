@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reading the game's text files: the level and the replay scripts share one
 // idea of a file that cannot be read and of where a line ends.

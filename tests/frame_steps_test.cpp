@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser's frame clock, tested natively: it is plain arithmetic.
 #include "../web/frame_steps.h"
 

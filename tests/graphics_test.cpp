@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The image registry, data paths and the texts of the game.
 
 #include "support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The collider index answers exactly what walking the list answers, however
 // the walls lie and wherever the blocks move.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks of the shipped level, data/map.txt, against what the rules let a
 // player do with it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The motion rules, played through the game's own simulation step on small
 // levels: jumping, standing, falling, walking off ledges, climbing, corridors,
 // block falls and pushing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the screens draw beyond the HUD's words: the sky behind the level, the
 // keys' legend in the band, and the badge that shows the carried gift.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The gift key, the end test and verdict, and the head-up display.
 
 #include "support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WebAssembly build writes the trace's reals without std::to_chars; its
 // text must be to_chars's to the byte, or the traces would differ.
 #include "replay.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sprites, drawn objects and the rectangle beneath them.
 
 #include "support.h"

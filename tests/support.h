@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared pieces of the tests: a headless window with the game's images
 // loaded, and a world built from a level text with scripted held keys.

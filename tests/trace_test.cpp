@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the replay trace spells its values: the readers of traces (tests,
 // scripts that grep a line, people comparing two runs) rely on it.
 

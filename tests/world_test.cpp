@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level loader, the camera, and the gifts lying in the level.
 
 #include "support.h"

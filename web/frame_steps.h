@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Browser only: the native loop sleeps until the next frame is due, but a
 // page must hand control back to the browser on every display refresh, at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Browser only: starts the WebAssembly build of the game in the page and
 // speaks for it there: loading progress, fitting the canvas to the window,
 // keys that must not scroll, sound after the first key, the end of the game,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Browser build only (the replay driver under Node): linked in front of the
 // WebAssembly replay driver with --pre-js.
 //

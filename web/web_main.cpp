@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Browser only: the game's entry point in a web page. The game is the native
 // one (start-up, run_frame, drawing); what differs is the loop around it. A
 // page may not sleep, so the browser calls `frame` on every display refresh

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game program itself: start-up failures, a clean end on SIGTERM, and a
 // title screen that sleeps rather than spins.
 

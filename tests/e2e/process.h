@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs the game's programs as a person or a desktop would: in a directory
 // of their own, with their output captured, ended by a signal if asked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game played end to end through orvellin-replay on small levels.
 
 #include "e2e_support.h"

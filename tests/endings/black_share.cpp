@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads PNG pictures of the game's window and prints, for each, the share of
 // pure-black pixels in its top ROWS rows (the view above the HUD). Exit
 // status 1 when any share is above MAX_PERCENT or a picture cannot be read.

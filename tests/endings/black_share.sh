@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Plays a replay script on a level and checks that the view above the HUD is
 # never a black void: pictures are taken every EVERY frames along the route,
 # at its last frame (the end screen, where the route reaches it) and on the

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Plays one ending script on the shipped level and checks its last frame.
 #
 # usage: check_ending.sh REPLAY DATA_DIR SCRIPT MESSAGE DELIVERED

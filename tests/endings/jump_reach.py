@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Counts the take-off positions from which a jump reaches a platform.
 
 usage: jump_reach.py REPLAY DATA_DIR NAME [NAME...]

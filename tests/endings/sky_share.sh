@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Plays a replay script on a level and measures how often the sky is in view:
 # the share of game frames whose 960 x 640 view shows some of the moon's image.
 # The image stands on the bottom-left corner of its "k" tile and reaches up and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level loader on any bytes: it refuses with a GameError or builds a
 // level that keeps the promises the README makes of it.
 

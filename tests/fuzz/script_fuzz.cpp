@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The replay script reader on any bytes: it refuses with one short line or
 // gives directives the driver can play as they are.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulation step on a small level made from the bytes, with held keys
 // and S presses from the bytes: no sanitizer report, and every body stays
 // inside the range a body's coordinates are clamped to.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Replays every case of cases.txt and compares the SHA-256 of its whole trace
 # (standard output, exit status and the pictures of its `shot` lines) with
 # traces.sha256. Any change to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The background music as the game really plays it: Mix_PlayMusic(music, -1), mixed by SDL into
 // its disk driver's output file (with no pacing delay, so a minute of music takes a moment).
 // Its own program because SDL can use only one audio driver per process.

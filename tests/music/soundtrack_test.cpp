@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The committed MP3s, heard the way the game hears them: decoded by SDL2_mixer's own MP3 path.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers for the package and install tests: a scratch directory removed on
 # exit, and starting the game, then ending it as a desktop does, by SIGTERM.
 set -uo pipefail

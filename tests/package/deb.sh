@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian package: lintian finds no error and no warning but the ones the
 # README keeps, Depends is computed, and the unpacked files are where Debian
 # puts a game's and start the game from any directory.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # `cmake --install` into a fresh prefix: the files go where a desktop looks
 # for them, and the installed command starts the game from any directory,
 # also after the whole prefix has been moved.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A package made without one of its data files: the game takes its data from
 # the unpack directory whatever directory it is started from, so it fails,
 # naming the file there, even when started among a full copy of the data.

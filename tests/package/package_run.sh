@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The package run as a player runs it: copied away from the build, started
 # from an unrelated directory, ended by SIGTERM to whichever process a
 # desktop or a terminal signals. It prints nothing, exits with the game's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Where the game looks for its data: in the directory it is started from,
 # never beside its program file, unless the package's marker lies there.
 #   resource_dir.sh GAME DATA_DIR

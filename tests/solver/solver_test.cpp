@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The world's whole-state copy, and the solver on small levels of its own.
 
 #include "support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make_sprites SOURCE_DIR OUT_DIR
 // make_sprites --icon IMAGE NAME SOURCE_DIR OUT_DIR
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loudness and peak measures shared by the renderer (to set the level) and the tests (to check it).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make_music: renders one of the game's scores to a WAV, or through lame to the MP3 the game plays.
 //
 //   make_music SCORE OUT.wav

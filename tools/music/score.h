@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text score of a piece: what is played, by which voice, and when.
 // The format is described in tools/music/README.md.
 #pragma once

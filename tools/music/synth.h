@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns a score into sound: a few small instrument models, a room, and the final level.
 #pragma once
 

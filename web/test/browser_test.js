@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Browser only: plays the game's page in Debian's headless chromium and
 // holds it against the native game. The site is served from 127.0.0.1 by
 // this script alone.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Browser build only: the figures the README gives for the page, measured in
 # one run: the site's transfer size (gzip, as a static host sends it) with
 # each part's share, and the cost of a WebAssembly frame against a native one

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Browser build only: builds the page and the WebAssembly replay driver, then
 # proves them the same game as the native one: every golden case replayed
 # under Node, then the page itself in headless chromium. Prints how long the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Browser build only: plays every case of tests/golden/cases.txt with the
 # native replay driver and with the WebAssembly one under Node, and demands
 # the same trace byte for byte, the same exit status and, for every picture
