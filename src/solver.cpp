@@ -453,9 +453,6 @@ void Search::map_level()
         total += best;
     }
     cycle_ = lying_.empty() ? 0 : 2 * total / static_cast<double>(lying_.size());
-    if (getenv("SOLVE_DEBUG"))
-        for (size_t g = 0; g < lying_.size(); ++g)
-            fprintf(stderr, "gift %s at %d,%d: from start %.0f, to band %.0f (cells %zu, states %zu)\n", GIFT_KINDS[lying_[g].kind].c_str(), lying_[g].rect.x, lying_[g].rect.y, frames_to(to_gift_[g], root_.rect.centerx(), root_.rect.bottom(), -1e9), gift_to_band_[g], count, nodes.size());
 }
 
 double Search::heuristic(const Node& n) const
@@ -533,8 +530,6 @@ void Search::sync_tracked(World& w, Tracked& t, const Node& n)
 {
     if (t.ground != n.ground) {
         w.ground_gifts.clear();
-        const World& first = *worlds_[0];
-        (void)first;
         for (size_t i = 0; i < lying_.size(); ++i)
             if (n.ground & (uint64_t{1} << i)) {
                 GroundGift gift{lying_[i].rect, Sprite(GIFT_KINDS[static_cast<size_t>(lying_[i].kind)])};
@@ -686,8 +681,6 @@ Solution Search::run()
             const double h = heuristic(n);
             if (h < 0)
                 return;
-            if (getenv("SOLVE_DEBUG") && (nodes.size() % 500000) == 0)
-                fprintf(stderr, "%s t%d n=%zu h=%.0f f=%d x=%d y=%d c=%d blocks=%zu del=%x\n", ending_name(ending_), target_, nodes.size(), h, n.frames, n.rect.x, n.rect.y, n.carrying, n.blocks.size(), n.delivered);
             nodes.push_back(std::move(n));
             // A little of the frames so far, so that of two ways to a place
             // the shorter wins.
