@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: MIT
+#include "app/game.h"
+
+#include "app/input.h"
+#include "core/error.h"
+#include "core/resources.h"
+#include "draw/images.h"
+#include "draw/scene.h"
+#include "draw/screens.h"
+#include "sim/level.h"
+#include "sim/rules.h"
+
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace orvellin {
+
+Game::~Game()
+{
+    // What the media layer made goes before the layer itself stops.
+    music.close();
+    fonts.close();
+    screen.rendered.clear();
+    free_graphics();
+    if (mixer_open)
+        Mix_CloseAudio();
+    if (window)
+        SDL_DestroyWindow(window);
+    if (sdl_ready) {
+        TTF_Quit();
+        IMG_Quit();
+        Mix_Quit();
+        SDL_Quit();
+    }
+}
+
+namespace {
+
+// Opens the window with `icon` and takes its drawing surface; on failure the
+// window is left in game.window for the caller to close.
+void open_window(Game& game, SDL_Surface* icon)
+{
+    // SDL sets an icon only on an existing window: made hidden, it is shown
+    // with its icon already in place.
+    game.window = SDL_CreateWindow("Orvellin", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH, HEIGHT,
+                                   SDL_WINDOW_HIDDEN);
+    if (!game.window)
+        throw GameError(std::string("cannot open the window: ") + SDL_GetError());
+    SDL_SetWindowIcon(game.window, icon);
+    SDL_SetWindowTitle(game.window, "Orvellin");
+    SDL_ShowWindow(game.window);
+    game.screen.surface = SDL_GetWindowSurface(game.window);
+    if (!game.screen.surface)
+        throw GameError(std::string("cannot draw on the window: ") + SDL_GetError());
+}
+
+} // namespace
+
+void start_game(Game& game)
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+        throw GameError(std::string("cannot start SDL: ") + SDL_GetError());
+    game.sdl_ready = true;
+    IMG_Init(IMG_INIT_PNG);
+    if (TTF_Init() != 0)
+        throw GameError(std::string("cannot start the text layer: ") + TTF_GetError());
+
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 2048) != 0)
+        throw GameError(std::string("cannot open the audio mixer: ") + Mix_GetError() + "; no sound device? SDL_AUDIODRIVER=dummy plays without sound");
+    game.mixer_open = true;
+
+    const std::string icon_path = resource_path("sprites/game_corner_image.png");
+    SurfacePtr icon;
+    {
+        QuietDecoders quiet;
+        icon.reset(IMG_Load(icon_path.c_str()));
+    }
+    if (!icon)
+        throw GameError(icon_path + ": " + IMG_GetError());
+    // Where the video driver has a window framebuffer of its own (X11's is a
+    // shared-memory image), SDL still draws the window through OpenGL by
+    // default; on a machine without a GPU that is a software rasteriser at
+    // several times the CPU, with threads of its own and a slow start. So the
+    // driver's own is asked for, there only: Wayland has none, and the hint
+    // would leave SDL with no surface to give. A player's own
+    // SDL_FRAMEBUFFER_ACCELERATION still wins over ours.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool own_framebuffer = driver && std::string(driver) == "x11" &&
+                                 SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    try {
+        open_window(game, icon.get());
+    } catch (const GameError&) {
+        if (!own_framebuffer)
+            throw;
+        // Should the driver have no framebuffer after all, start the video
+        // layer again with SDL's own choice, and say nothing.
+        if (game.window)
+            SDL_DestroyWindow(game.window);
+        game.window = nullptr;
+        game.screen.surface = nullptr;
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw GameError(std::string("cannot start SDL: ") + SDL_GetError());
+        open_window(game, icon.get());
+    }
+    game.clock = FrameClock{};
+
+    init_graphics(game.window);
+
+    game.end_music = resource_path("soundtrack/music_end.mp3");
+    game.music.play(resource_path("soundtrack/music_backround.mp3"), -1);
+
+    game.fonts.open();
+
+    game.world = std::make_unique<World>();
+    game.world->held_keys = keyboard_held_keys;
+    game.world->delivered_gifts.clear();
+    game.world->princess_message.clear();
+    auto [width, height] = load_map(*game.world, resource_path("map.txt"));
+    game.camera = std::make_unique<Camera>(width, height);
+
+    game.state = ScreenState::start;
+    game.run = true;
+}
+
+void run_frame(Game& game, const std::vector<SDL_Event>& events)
+{
+    if (step_frame(*game.world, *game.camera, game.state, game.run, game.end_frames, events))
+        game.music.play(game.end_music, 1);
+
+    switch (game.state) {
+    case ScreenState::start: draw_start(game.screen, game.fonts); break;
+    case ScreenState::game:
+        draw_world(game.screen, game.scene, game.fonts, *game.world, *game.camera, can_set_down(*game.world));
+        break;
+    case ScreenState::end:
+        draw_end(game.screen, game.fonts, *game.world, game.end_frames >= END_SCREEN_GRACE);
+        ++game.end_frames;
+        break;
+    }
+    SDL_UpdateWindowSurface(game.window);
+}
+
+int play()
+{
+    try {
+        Game game;
+        start_game(game);
+        while (true) {
+            run_frame(game, poll_events());
+            wait_for_next_frame(game.clock);
+            if (!game.run)
+                break;
+        }
+        return EXIT_SUCCESS;
+    } catch (const std::exception& error) {
+        std::cerr << "orvellin: " << error.what() << '\n';
+        return EXIT_FAILURE;
+    }
+}
+
+} // namespace orvellin

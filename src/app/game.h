@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The game shell: start-up, and the frame loop that steps the game's state
+// and draws the screen it is in.
+
+#include "app/music.h"
+#include "app/pacing.h"
+#include "draw/scene_index.h"
+#include "draw/screen.h"
+#include "draw/text.h"
+#include "sim/camera.h"
+#include "sim/frame.h"
+#include "sim/world.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvellin {
+
+// What the main routine owns for the whole run. Its destructor shuts the
+// media layer down, also when start-up stopped half way.
+struct Game {
+    Game() = default;
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+    ~Game();
+
+    bool sdl_ready = false;
+    bool mixer_open = false;
+    SDL_Window* window = nullptr;
+    Screen screen;
+    SceneIndex scene;
+    Fonts fonts;
+    FrameClock clock;
+    Music music;
+    std::string end_music;
+    std::unique_ptr<World> world;
+    std::unique_ptr<Camera> camera;
+    ScreenState state = ScreenState::start;
+    long end_frames = 0; // frames the end screen has been presented
+    bool run = true;
+};
+
+// Start-up, once: media layer, mixer, icon, window, images, music, fonts,
+// world, level and camera. The knight reads the keyboard. Throws GameError
+// when a data file fails.
+void start_game(Game& game);
+
+// One pass of the frame loop up to and including presenting: events,
+// simulation and end test, drawing. The caller paces and stops.
+void run_frame(Game& game, const std::vector<SDL_Event>& events);
+
+// The whole game with the platform's own events and pacing; the exit status.
+int play();
+
+} // namespace orvellin

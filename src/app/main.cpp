@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: MIT
+#include "app/game.h"
+
+int main(int, char**)
+{
+    return orvellin::play();
+}

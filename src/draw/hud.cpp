@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+#include "draw/hud.h"
+
+#include "core/error.h"
+#include "draw/images.h"
+#include "sim/entities.h"
+
+#include <vector>
+
+namespace orvellin {
+
+namespace {
+
+SDL_Rect legend_place(TTF_Font* font, int width, int height)
+{
+    int cap_top = 0;
+    TTF_GlyphMetrics32(font, 'W', nullptr, nullptr, nullptr, &cap_top, nullptr);
+    const int baseline = 626 + cap_top / 2;
+    return SDL_Rect{WIDTH / 2 - width / 2, baseline - TTF_FontAscent(font), width, height};
+}
+
+} // namespace
+
+// The keys, in gold, and what they do, in the moonlit stone colour, with their
+// capitals centred in the band's strip below the panels (616..635). Laid out
+// once onto a copy of the band under it and kept with the screen's rendered
+// lines: a plain copy a frame costs far less than blending the letters anew.
+void draw_legend(Screen& screen, TTF_Font* font)
+{
+    if (!font)
+        return;
+    constexpr SDL_Color KEY{0xff, 0xd5, 0x4a, 255};   // gold
+    constexpr SDL_Color WORD{0xa7, 0xb6, 0xdc, 255};  // moonlit
+    static const std::pair<const char*, SDL_Color> PARTS[] = {
+        {"A D", KEY}, {" WALK  \u00b7  ", WORD}, {"W", KEY}, {" JUMP  \u00b7  ", WORD}, {"S", KEY}, {" TAKE / GIVE", WORD},
+    };
+    static const std::string LEGEND = "A D WALK  \u00b7  W JUMP  \u00b7  S TAKE / GIVE";
+    auto key = std::make_pair(font, LEGEND);
+    auto kept = screen.rendered.find(key);
+    if (kept == screen.rendered.end()) {
+        std::vector<SurfacePtr> rendered;
+        int width = 0;
+        for (const auto& [text, colour] : PARTS) {
+            rendered.emplace_back(TTF_RenderUTF8_Blended(font, text, colour));
+            if (!rendered.back())
+                throw GameError(std::string("cannot render \"") + text + "\": " + TTF_GetError());
+            width += rendered.back()->w;
+        }
+        SDL_Rect place = legend_place(font, width, rendered.front()->h);
+        SurfacePtr line(SDL_CreateRGBSurfaceWithFormat(0, place.w, place.h, 32, screen.surface->format->format));
+        if (!line)
+            throw GameError(std::string("cannot lay out the keys: ") + SDL_GetError());
+        // The band is solid there, and has just been drawn.
+        SDL_BlitSurface(screen.surface, &place, line.get(), nullptr);
+        int x = 0;
+        for (const SurfacePtr& part : rendered) {
+            SDL_Rect dst{x, 0, part->w, part->h};
+            SDL_BlitSurface(part.get(), nullptr, line.get(), &dst);
+            x += part->w;
+        }
+        SDL_SetSurfaceBlendMode(line.get(), SDL_BLENDMODE_NONE);
+        kept = screen.rendered.emplace(std::move(key), std::move(line)).first;
+    }
+    SDL_Surface* line = kept->second.get();
+    SDL_Rect dst = legend_place(font, line->w, line->h);
+    SDL_BlitSurface(line, nullptr, screen.surface, &dst);
+}
+
+void draw_carried(Screen& screen, const World& world, const Camera& camera, bool here)
+{
+    const Player& knight = *world.player;
+    if (!knight.carrying)
+        return;
+    const Image& badge = frames_of(here ? "carry_here" : "carry_not_here", "idle").front();
+    const int x = knight.rect.centerx() - badge.width() / 2 - camera.x;
+    // The knight's drawing starts some way below his rectangle's top: the
+    // point then stops just above his plume.
+    const int y = knight.rect.top() - badge.height() + 16 - camera.y;
+    draw_image(screen, badge, x, y, false);
+    // The badge's inside starts two logical pixels in.
+    draw_image_half(screen, frames_of(*knight.carrying, "idle").front(), x + 8, y + 8, !here);
+}
+
+void draw_inventory(Screen& screen, const World& world, TTF_Font* font)
+{
+    draw_text(screen, font, "Inventory:", 32, HEIGHT - 102);
+    const auto& carrying = world.player->carrying;
+    draw_text(screen, font, carrying ? *carrying : "empty", 32, HEIGHT - 62);
+}
+
+void draw_princess_message(Screen& screen, const World& world, TTF_Font* font)
+{
+    if (world.princess_message.empty())
+        return;
+    draw_text(screen, font, "Princess:", WIDTH - 612, HEIGHT - 102);
+    draw_text(screen, font, world.princess_message, WIDTH - 612, HEIGHT - 62);
+}
+
+} // namespace orvellin

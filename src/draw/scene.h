@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The level as the game screen shows it: every thing in view, back to front,
+// under the frame and the HUD.
+
+#include "draw/screen.h"
+#include "draw/scene_index.h"
+#include "draw/text.h"
+#include "sim/camera.h"
+#include "sim/world.h"
+
+namespace orvellin {
+
+// The image stands on the rectangle's bottom edge and starts at its left
+// edge, whatever its size, shifted by the camera.
+void draw_object(Screen& screen, const GameObject& object, const Camera& camera);
+
+// The level in view, the frame and the HUD. `set_down_here` says whether S
+// would set the carried gift down now; the badge over the knight shows it.
+// `scene` is the drawing's own index of the world's objects.
+void draw_world(Screen& screen, SceneIndex& scene, const Fonts& fonts, const World& world, const Camera& camera,
+                bool set_down_here);
+
+} // namespace orvellin

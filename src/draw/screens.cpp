@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#include "draw/screens.h"
+
+#include "draw/images.h"
+#include "sim/endings.h"
+#include "sim/sizes.h"
+
+namespace orvellin {
+
+void draw_start(Screen& screen, const Fonts& fonts)
+{
+    if (keep_page(screen, "start"))
+        return;
+    clear_screen_to(screen, frames_of("sky", "idle").front(), 0);
+    draw_text_centered(screen, fonts.big, "Orvellin", HEIGHT / 2 - 80);
+    draw_text_centered(screen, fonts.small, "[press any key to start]", HEIGHT / 2 + 10);
+    end_page(screen, "start");
+}
+
+void draw_end(Screen& screen, const Fonts& fonts, const World& world, bool keys_count)
+{
+    const char* verdict = end_message(world.delivered_gifts);
+    const std::string page = std::string(keys_count ? "end, keys: " : "end: ") + verdict;
+    if (keep_page(screen, page))
+        return;
+    clear_screen_to(screen, frames_of("sky", "idle").front(), 0);
+    draw_text_centered(screen, fonts.big, "THE END", HEIGHT / 2 - 60);
+    draw_text_centered(screen, fonts.small, verdict, HEIGHT / 2 + 10);
+    if (keys_count)
+        draw_text_centered(screen, fonts.small, "[press any key]", HEIGHT / 2 + 80);
+    end_page(screen, page);
+}
+
+} // namespace orvellin

@@ -1,7 +1,0 @@
-// SPDX-License-Identifier: MIT
-#include "main.h"
-
-int main(int, char**)
-{
-    return play();
-}

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: MIT
+#include "replay/driver.h"
+
+#include "app/game.h"
+#include "app/input.h"
+#include "core/error.h"
+#include "core/files.h"
+#include "replay/pictures.h"
+#include "replay/script.h"
+#include "replay/trace.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace orvellin {
+
+namespace {
+
+struct Options {
+    bool realtime = false;
+    // With --last only the final frame is written: a long run is then
+    // measured for the game's own cost, not the trace's.
+    bool last_only = false;
+    std::string script_path;
+};
+
+bool parse_options(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--realtime" && !options.realtime && options.script_path.empty())
+            options.realtime = true;
+        else if (arg == "--last" && !options.last_only && options.script_path.empty())
+            options.last_only = true;
+        else if (options.script_path.empty() && !arg.empty() && (arg == "-" || arg[0] != '-'))
+            options.script_path = arg;
+        else
+            return false;
+    }
+    return !options.script_path.empty();
+}
+
+// A frame's events, through the platform's queue like a person's keys. The
+// queue holds some 65,000 events; when it is full, what it holds is taken out
+// and kept, and the rest follows, so that a frame gets every one of its
+// events, in order, however many there are.
+std::vector<SDL_Event> deliver(const std::vector<SDL_Event>& events)
+{
+    std::vector<SDL_Event> taken;
+    for (SDL_Event event : events) {
+        if (SDL_PushEvent(&event) == 1)
+            continue;
+        std::vector<SDL_Event> held = poll_events();
+        if (taken.empty())
+            taken.reserve(held.size() + events.size());
+        taken.insert(taken.end(), held.begin(), held.end());
+        if (SDL_PushEvent(&event) != 1)
+            throw GameError(std::string("cannot queue a scripted event: ") + SDL_GetError());
+    }
+    std::vector<SDL_Event> rest = poll_events();
+    if (taken.empty())
+        return rest;
+    taken.insert(taken.end(), rest.begin(), rest.end());
+    return taken;
+}
+
+// Reads and checks the script; false after saying on `err` why it is refused.
+bool read_script(const std::string& path, Script& script, std::ostream& err)
+{
+    std::string text;
+    std::string failure;
+    if (path == "-") {
+        if (int error = read_all(STDIN_FILENO, text))
+            failure = std::strerror(error);
+    } else {
+        failure = read_text_file(path, text);
+    }
+    std::string name = path == "-" ? "standard input" : path;
+    if (!failure.empty()) {
+        err << "orvellin-replay: " << name << ": cannot read the script: " << failure << '\n';
+        return false;
+    }
+    try {
+        script = parse_script(text);
+    } catch (const ScriptError& e) {
+        err << "orvellin-replay: " << name << ": bad " << e.what() << '\n';
+        return false;
+    }
+    return true;
+}
+
+// Plays the script in the started game; the trace goes to `out`.
+void play_script(Game& game, const Script& script, const Options& options, std::ostream& out)
+{
+    ScriptPlayer player(script);
+    game.world->held_keys = [&player] { return player.held(); };
+    for (;;) {
+        switch (player.next()) {
+        case ScriptPlayer::Step::shot: save_shot(game.screen.surface, player.shot()); break;
+        case ScriptPlayer::Step::frame:
+            run_frame(game, deliver(player.events()));
+            if (!options.last_only)
+                out << trace_line(game, player.frame()) << '\n';
+            if (options.realtime)
+                wait_for_next_frame(game.clock);
+            if (game.run)
+                break;
+            [[fallthrough]];
+        case ScriptPlayer::Step::end:
+            if (options.last_only && player.frame() > 0)
+                out << trace_line(game, player.frame()) << '\n';
+            out.flush();
+            return;
+        }
+    }
+}
+
+} // namespace
+
+int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err)
+{
+    Options options;
+    if (!parse_options(argc, argv, options)) {
+        err << "usage: orvellin-replay [--realtime] [--last] SCRIPT\n";
+        return 2;
+    }
+    Script script;
+    if (!read_script(options.script_path, script, err))
+        return 2;
+
+    // Headless unless the caller asks to watch or listen.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    try {
+        Game game;
+        start_game(game);
+        play_script(game, script, options, out);
+        return 0;
+    } catch (const std::exception& error) {
+        out.flush();
+        err << "orvellin: " << error.what() << '\n';
+        return 1;
+    }
+}
+
+} // namespace orvellin

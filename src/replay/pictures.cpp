@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#include "replay/pictures.h"
+
+#include "core/error.h"
+#include "core/files.h"
+
+#include <SDL_image.h>
+
+#include <cstring>
+#include <exception>
+
+namespace orvellin {
+
+namespace {
+
+// An SDL stream that appends to a string: IMG_SavePNG reports success even
+// when its writes to a file fail (a full disk), so the picture is encoded in
+// memory and written where every write is checked.
+struct PngBytes {
+    std::string bytes;
+    bool failed = false;
+};
+
+} // namespace
+
+std::string encode_png(SDL_Surface* surface)
+{
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw)
+        throw GameError(std::string("cannot encode a picture: ") + SDL_GetError());
+    PngBytes png;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &png;
+    rw->size = [](SDL_RWops* ctx) -> Sint64 { return static_cast<PngBytes*>(ctx->hidden.unknown.data1)->bytes.size(); };
+    rw->seek = [](SDL_RWops* ctx, Sint64 offset, int whence) -> Sint64 {
+        // Telling where it stands is all an encoder may ask of a stream
+        // that only grows.
+        Sint64 end = static_cast<PngBytes*>(ctx->hidden.unknown.data1)->bytes.size();
+        return offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END) ? end : -1;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* ctx, const void* data, size_t size, size_t count) -> size_t {
+        auto* out = static_cast<PngBytes*>(ctx->hidden.unknown.data1);
+        try {
+            out->bytes.append(static_cast<const char*>(data), size * count);
+            return count;
+        } catch (const std::exception&) {
+            out->failed = true;
+            return 0;
+        }
+    };
+    rw->close = [](SDL_RWops* ctx) -> int {
+        SDL_FreeRW(ctx);
+        return 0;
+    };
+    int status = IMG_SavePNG_RW(surface, rw, 1);
+    if (status != 0 || png.failed)
+        throw GameError(std::string("cannot encode a picture: ") + (png.failed ? "out of memory" : IMG_GetError()));
+    return std::move(png.bytes);
+}
+
+void save_shot(SDL_Surface* surface, const std::string& path)
+{
+    if (int error = save_file(path, encode_png(surface)))
+        throw GameError(path + ": " + std::strerror(error));
+}
+
+} // namespace orvellin

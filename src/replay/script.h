@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The replay script language: what a script says (keys held, keys pressed,
+// frames run, pictures taken), read, played frame by frame, and written. Every
+// front end that plays a script (the replay driver, the page, the solver's
+// check of its routes, the tests) plays it through ScriptPlayer.
+
+#include "sim/world.h"
+
+#include <SDL_events.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvellin {
+
+// One directive in eight bytes: a long script of short lines must not take
+// many times its own size once read.
+struct Directive {
+    enum Kind : uint8_t { hold, press, quit, frames, shot } kind = hold;
+    HeldKeys keys;       // hold
+    uint32_t value = 0;  // press: the key code; frames: the count; shot: an index into Script::files
+};
+
+struct Script {
+    std::vector<Directive> steps;
+    std::vector<std::string> files;  // the file names of the shots
+};
+
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Reads and checks a whole script; throws ScriptError naming the line. Lines
+// end and a byte-order mark is skipped as in the level file.
+Script parse_script(std::string_view text);
+
+// The key a press directive queues.
+SDL_Keycode key_of(const Directive& d);
+// The event a press or quit directive queues.
+SDL_Event scripted_event(const Directive& d);
+
+// A script walked one step at a time: the pictures to take and the frames to
+// run, in order. Held keys stay as the last hold set them; the events queued
+// since the last frames directive come in the first of its frames.
+class ScriptPlayer {
+public:
+    enum class Step { frame, shot, end };
+
+    explicit ScriptPlayer(const Script& script) : script_(script) {}
+
+    // What comes next. After `frame`, held() and events() describe that frame;
+    // after `shot`, shot() names the picture of the frame last presented.
+    Step next();
+    const HeldKeys& held() const { return held_; }
+    const std::vector<SDL_Event>& events() const { return events_; }
+    const std::string& shot() const { return script_.files[shot_]; }
+    // Frames handed out so far.
+    long frame() const { return frame_; }
+
+private:
+    const Script& script_;
+    size_t step_ = 0;      // the next directive
+    size_t queued_ = 0;    // the first directive whose events are not yet delivered
+    uint32_t left_ = 0;    // frames left of the current frames directive
+    uint32_t shot_ = 0;
+    long frame_ = 0;
+    HeldKeys held_;
+    std::vector<SDL_Event> events_;
+};
+
+// Writes a script as a player's keys went, a run of frames at a time, joining
+// runs of the same keys. A press stands under the hold line of its frame, so
+// that it reads with the keys held as it comes; only before any key was held
+// (the title's key) does it stand alone.
+class ScriptWriter {
+public:
+    void comment(std::string_view text);
+    // `count` frames with `keys` held, `presses` delivered in the first.
+    void frames(const HeldKeys& keys, long count, const std::vector<SDL_Keycode>& presses = {});
+    std::string text();
+
+private:
+    void flush();
+
+    std::string out_;
+    HeldKeys held_;
+    bool hold_written_ = false;
+    long run_ = 0;
+};
+
+// The word a press directive names `key` by, or "" for a key scripts lack.
+std::string key_name(SDL_Keycode key);
+
+} // namespace orvellin

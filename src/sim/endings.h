@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The four endings, and which one a set of delivered gifts earns.
+
+#include <set>
+#include <string>
+
+namespace orvellin {
+
+enum class Ending { all, star, impressed, tasteful };
+constexpr Ending ENDINGS[] = {Ending::all, Ending::star, Ending::impressed, Ending::tasteful};
+
+Ending ending_of(const std::set<std::string>& delivered);
+const char* ending_name(Ending ending);
+// The end screen's verdict.
+const char* ending_message(Ending ending);
+const char* end_message(const std::set<std::string>& delivered);
+
+} // namespace orvellin

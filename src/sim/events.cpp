@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#include "sim/events.h"
+
+namespace orvellin {
+
+namespace {
+
+// SDL's default key map, for the keys a script or a search can press: SDL
+// itself would need its video layer started to say.
+SDL_Scancode scancode_of(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z)
+        return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (key - SDLK_a));
+    if (key >= SDLK_1 && key <= SDLK_9)
+        return static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (key - SDLK_1));
+    switch (key) {
+    case SDLK_0: return SDL_SCANCODE_0;
+    case SDLK_SPACE: return SDL_SCANCODE_SPACE;
+    case SDLK_RETURN: return SDL_SCANCODE_RETURN;
+    case SDLK_ESCAPE: return SDL_SCANCODE_ESCAPE;
+    case SDLK_LEFT: return SDL_SCANCODE_LEFT;
+    case SDLK_RIGHT: return SDL_SCANCODE_RIGHT;
+    case SDLK_UP: return SDL_SCANCODE_UP;
+    case SDLK_DOWN: return SDL_SCANCODE_DOWN;
+    default: return SDL_SCANCODE_UNKNOWN;
+    }
+}
+
+} // namespace
+
+SDL_Event key_press_event(SDL_Keycode key)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.repeat = 0;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = scancode_of(key);
+    return event;
+}
+
+SDL_Event quit_event()
+{
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    return event;
+}
+
+} // namespace orvellin

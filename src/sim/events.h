@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The events a frame takes, in SDL's own types so that the game hands its
+// queue over as it is; only the types are used here, no SDL code runs.
+
+#include <SDL_events.h>
+
+namespace orvellin {
+
+// A first key press (no repeat) of `key`, with the scan code that key has on
+// SDL's default layout, as a player's key stroke reaches the game.
+SDL_Event key_press_event(SDL_Keycode key);
+// A request to close the window.
+SDL_Event quit_event();
+
+} // namespace orvellin

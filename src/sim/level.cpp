@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+#include "sim/level.h"
+
+#include "core/error.h"
+#include "core/files.h"
+#include "sim/entities.h"
+#include "sim/gifts.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace orvellin {
+
+namespace {
+
+const char* wall_name(char c)
+{
+    switch (c) {
+    case '1': return "wall_brick";
+    case '2': return "wall_top";
+    case '3': return "wall_left_top";
+    case '4': return "wall_right_top";
+    case '5': return "wall_full";
+    case '6': return "wall_right";
+    case '7': return "wall_left";
+    case '9': return "wall_empty";
+    default: return nullptr;
+    }
+}
+
+// Beyond this many rows or columns a tile would lie too far out for its
+// coordinates (and a body's edges) to stay inside 32 bits; such tiles are
+// empty space and do not count toward the level's size.
+constexpr long MAX_TILES = 1L << 20;
+
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string_view trimmed(std::string_view line)
+{
+    while (!line.empty() && is_blank(line.front()))
+        line.remove_prefix(1);
+    while (!line.empty() && is_blank(line.back()))
+        line.remove_suffix(1);
+    return line;
+}
+
+std::vector<std::string_view> split_lines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    LineReader reader(text);
+    for (std::string_view line; reader.next(line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// One column per character of UTF-8 text: bytes 0x80-0xBF continue the
+// character before them and take no column of their own.
+bool starts_column(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
+
+long column_count(std::string_view row)
+{
+    return std::count_if(row.begin(), row.end(), starts_column);
+}
+
+void place_tile(World& world, char c, int x, int y)
+{
+    if (const char* name = wall_name(c)) {
+        Wall* wall = world.make<Wall>(x, y, name);
+        world.objects.push_back(wall);
+        world.colliders.push_back(wall);
+        return;
+    }
+    switch (c) {
+    case 'x':
+        world.player = world.make<Player>(x, y - TILE);
+        return;
+    case 'y':
+        world.princess = world.make<Princess>(x, y - TILE);
+        return;
+    case 'k':
+        world.background.push_back(world.make<BackgroundObject>("moon", x, y, TILE, TILE));
+        return;
+    default:
+        break;
+    }
+    if (const GiftKind* gift = gift_of_letter(c)) {
+        LyingGift entry{PixelRect(x, y, TILE, TILE), Sprite(gift->kind)};
+        entry.sprite.timer.second = gift->delay;
+        world.lying_gifts.push_back(std::move(entry));
+    }
+}
+
+} // namespace
+
+std::pair<int, int> load_map_text(World& world, const std::string& text, const std::string& file_name)
+{
+    // An editor's byte-order mark is no tile: the line reader skips it.
+    std::vector<std::string_view> rows = split_lines(text);
+    if (rows.empty())
+        throw GameError(file_name + ": the level file is empty");
+    for (auto& row : rows)
+        row = trimmed(row);
+
+    long row_count = std::min(static_cast<long>(rows.size()), MAX_TILES);
+    for (long r = 0; r < row_count; ++r) {
+        long column = -1;
+        for (char c : rows[r]) {
+            if (!starts_column(c))
+                continue;
+            if (++column >= MAX_TILES)
+                break;
+            place_tile(world, c, static_cast<int>(column * TILE), static_cast<int>(r * TILE));
+        }
+    }
+    if (!world.player)
+        throw GameError(file_name + ": the level has no knight (no \"x\" tile)");
+    long width = std::min(column_count(rows.front()), MAX_TILES) * TILE;
+    return {static_cast<int>(width), static_cast<int>(row_count * TILE)};
+}
+
+std::pair<int, int> load_map(World& world, const std::string& file_name)
+{
+    std::string text;
+    std::string failure = read_text_file(file_name, text);
+    if (!failure.empty())
+        throw GameError(file_name + ": " + failure);
+    return load_map_text(world, text, file_name);
+}
+
+} // namespace orvellin

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The rules of play: taking and giving gifts, the order in which a frame
+// moves the world, and when the knight has reached the princess.
+
+#include "sim/camera.h"
+#include "sim/world.h"
+
+#include <SDL_events.h>
+
+namespace orvellin {
+
+// Horizontal distances between the knight's and the princess's centres
+// within which a gift may be set down: not at her feet, not too far off.
+constexpr int SET_DOWN_NEAR = 224;
+constexpr int SET_DOWN_FAR = 544;
+// How close the knight must come to her to end the game: centres this far
+// apart at most, and feet this far.
+constexpr int REACH_ACROSS = 100;
+constexpr int REACH_FEET = 10;
+
+// True when S would set the carried gift down now: the knight carries one,
+// stands, and (in a level with a princess) is in the band beside her.
+bool can_set_down(World& world);
+
+// The gift key: S picks up the gift the knight overlaps, or sets the carried
+// one down as a block, in the game screen only.
+void handle_input(World& world, const SDL_Event& event, bool in_game);
+
+// One step of everything that moves, in the game's order, and the camera.
+void update_world(World& world, Camera& camera);
+
+// True when the knight stands close enough to the princess to end the game.
+bool reached_princess(const World& world);
+
+} // namespace orvellin

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#include "sim/world_copy.h"
+
+#include "sim/entities.h"
+
+#include <stdexcept>
+#include <typeinfo>
+#include <unordered_map>
+
+namespace orvellin {
+
+namespace {
+
+// Only the exact classes the level and the gift key make can be copied: a
+// copy through a base class would lose the fields that carry motion.
+std::unique_ptr<GameObject> copy_object(const GameObject& object)
+{
+    const std::type_info& type = typeid(object);
+    if (type == typeid(Player))
+        return std::make_unique<Player>(static_cast<const Player&>(object));
+    if (type == typeid(Block))
+        return std::make_unique<Block>(static_cast<const Block&>(object));
+    if (type == typeid(Wall))
+        return std::make_unique<Wall>(static_cast<const Wall&>(object));
+    if (type == typeid(Princess))
+        return std::make_unique<Princess>(static_cast<const Princess&>(object));
+    if (type == typeid(BackgroundObject))
+        return std::make_unique<BackgroundObject>(static_cast<const BackgroundObject&>(object));
+    if (type == typeid(GameObject))
+        return std::make_unique<GameObject>(object);
+    throw std::logic_error(std::string("copy_world: no copy for ") + type.name());
+}
+
+} // namespace
+
+std::unique_ptr<World> copy_world(const World& world)
+{
+    auto copy = std::make_unique<World>();
+    std::unordered_map<const GameObject*, GameObject*> twin;
+    twin.reserve(world.things.size());
+    copy->things.reserve(world.things.size());
+    for (const auto& thing : world.things) {
+        copy->things.push_back(copy_object(*thing));
+        twin.emplace(thing.get(), copy->things.back().get());
+    }
+    // Every list entry is owned by `things`; one that is not would be left
+    // pointing into the original, so it is refused.
+    auto map = [&twin]<class T>(T* object) -> T* {
+        if (!object)
+            return nullptr;
+        auto it = twin.find(object);
+        if (it == twin.end())
+            throw std::logic_error("copy_world: a listed object is not owned by the world");
+        return static_cast<T*>(it->second);
+    };
+    auto map_list = [&map]<class T>(const std::vector<T*>& from, std::vector<T*>& to) {
+        to.reserve(from.size());
+        for (T* object : from)
+            to.push_back(map(object));
+    };
+    map_list(world.background, copy->background);
+    map_list(world.objects, copy->objects);
+    map_list(world.blocks, copy->blocks);
+    map_list(world.colliders, copy->colliders);
+    copy->lying_gifts = world.lying_gifts;
+    copy->player = map(world.player);
+    copy->princess = map(world.princess);
+    copy->delivered_gifts = world.delivered_gifts;
+    copy->princess_message = world.princess_message;
+    copy->held_keys = world.held_keys;
+    return copy;
+}
+
+} // namespace orvellin

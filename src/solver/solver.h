@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// orvellin-solve: searches the game's own simulation for a replay script
+// that reaches an end screen of a level, for a level maker who wants proof
+// that each ending can be reached.
+
+#include "sim/endings.h"
+#include "sim/world.h"
+
+#include <chrono>
+#include <cstddef>
+#include <iosfwd>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orvellin {
+
+// One step of a route: exactly these keys held for `frames` frames, with an
+// S key press delivered in the first of them when `press_s`.
+struct Move {
+    HeldKeys keys;
+    bool press_s = false;
+    int frames = 0;
+};
+
+struct SolveLimits {
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    // Distinct states kept before the search gives up: a bound on memory.
+    size_t most_states = 3'000'000;
+};
+
+struct Solution {
+    enum Outcome { found, not_found, impossible } outcome = not_found;
+    std::vector<Move> moves;  // after the title screen's frame
+    long frames = 0;          // of the whole script, the title screen's frame included
+    size_t states = 0;        // distinct states reached
+    long steps = 0;           // frames simulated
+    double seconds = 0;
+    std::string why;          // for impossible: the reason
+    // Every kind some searched route picked up or set down.
+    std::set<std::string> picked;
+    std::set<std::string> delivered;
+};
+
+// A reason, plain without search, why the level cannot show the ending (no
+// princess, no gift of a needed kind); empty when there is none.
+std::string impossible_reason(const World& level, Ending ending);
+
+// Searches from the level as loaded (the title screen) for a route to the
+// ending. `level` is copied, never stepped; its held-keys source is replaced
+// in the copies.
+Solution solve(const World& level, int width, int height, Ending ending, const SolveLimits& limits);
+
+// The replay script of a found route: the title screen's key, then the moves.
+std::string script_text(const Solution& solution, Ending ending);
+
+// orvellin-solve [--ending NAME]... [--seconds N] [--out DIR]; the exit status.
+int solve_main(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+} // namespace orvellin

@@ -1,0 +1,70 @@
+# SPDX-License-Identifier: MIT
+# The game's sources by layer: the one list that the native build, the fuzz
+# build and the browser build all take them from. Paths are relative to src/.
+# Each layer includes only the layers above it in this file.
+set(ORVELLIN_CORE_SOURCES
+  core/rect.cpp
+  core/files.cpp
+  core/resources.cpp
+)
+# The rules and the simulation: no window, no image, font or sound.
+set(ORVELLIN_SIM_SOURCES
+  sim/gifts.cpp
+  sim/animations.cpp
+  sim/sprite.cpp
+  sim/objects.cpp
+  sim/camera.cpp
+  sim/grid.cpp
+  sim/collision.cpp
+  sim/world.cpp
+  sim/entities.cpp
+  sim/level.cpp
+  sim/world_copy.cpp
+  sim/endings.cpp
+  sim/rules.cpp
+  sim/events.cpp
+  sim/frame.cpp
+)
+set(ORVELLIN_DRAW_SOURCES
+  draw/screen.cpp
+  draw/images.cpp
+  draw/text.cpp
+  draw/scene_index.cpp
+  draw/scene.cpp
+  draw/hud.cpp
+  draw/screens.cpp
+)
+set(ORVELLIN_APP_SOURCES
+  app/pacing.cpp
+  app/input.cpp
+  app/music.cpp
+  app/game.cpp
+)
+# The script language and its player: what plays a script without a window.
+set(ORVELLIN_SCRIPT_SOURCES
+  replay/script.cpp
+)
+set(ORVELLIN_REPLAY_SOURCES
+  replay/numbers.cpp
+  replay/trace.cpp
+  replay/pictures.cpp
+  replay/driver.cpp
+)
+set(ORVELLIN_SOLVER_SOURCES
+  solver/solver.cpp
+)
+# The programs' entry points.
+set(ORVELLIN_GAME_MAIN app/main.cpp)
+set(ORVELLIN_REPLAY_MAIN replay/main.cpp)
+set(ORVELLIN_SOLVER_MAIN solver/main.cpp)
+
+# Prints the sources of the layers named in LAYERS (for instance
+# "CORE;SIM;DRAW"), one path from src/ a line, for a build that is not this
+# CMake project:  cmake -DLAYERS=... -P src/sources.cmake
+if(CMAKE_SCRIPT_MODE_FILE AND LAYERS)
+  foreach(layer ${LAYERS})
+    foreach(file ${ORVELLIN_${layer}_SOURCES} ${ORVELLIN_${layer}})
+      execute_process(COMMAND ${CMAKE_COMMAND} -E echo ${file})
+    endforeach()
+  endforeach()
+endif()
