@@ -2,14 +2,17 @@
 // The level loader on any bytes: it refuses with a GameError or builds a
 // level that keeps the promises the README makes of it.
 
-#include "entities.h"
-#include "world.h"
+#include "core/error.h"
+#include "sim/entities.h"
+#include "sim/level.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
+
+using namespace orvellin;
 
 namespace {
 
@@ -101,9 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require_inside(object->rect);
     for (const GameObject* object : world.background)
         require_inside(object->rect);
-    for (const GroundGift& gift : world.ground_gifts)
+    for (const LyingGift& gift : world.lying_gifts)
         require_inside(gift.rect);
-    require(world.gifts.empty() && world.delivered_gifts.empty(), "no gift is placed before play");
+    require(world.blocks.empty() && world.delivered_gifts.empty(), "no gift is placed before play");
 
     auto [width, height] = documented_size(text);
     require(level_size.first == width, "the first line alone sets the width");

@@ -2,12 +2,14 @@
 // The replay script reader on any bytes: it refuses with one short line or
 // gives directives the driver can play as they are.
 
-#include "replay.h"
+#include "replay/script.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+using namespace orvellin;
 
 namespace {
 

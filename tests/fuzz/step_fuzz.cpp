@@ -3,17 +3,17 @@
 // and S presses from the bytes: no sanitizer report, and every body stays
 // inside the range a body's coordinates are clamped to.
 
-#include "entities.h"
-#include "main.h"
-#include "world.h"
-
-#include <SDL.h>
+#include "sim/entities.h"
+#include "sim/events.h"
+#include "sim/level.h"
+#include "sim/rules.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
+
+using namespace orvellin;
 
 namespace {
 
@@ -42,7 +42,7 @@ void require_inside(const PixelRect& r)
 void require_all_inside(const World& world)
 {
     require_inside(world.player->rect);
-    for (const Gift* gift : world.gifts)
+    for (const Block* gift : world.blocks)
         require_inside(gift->rect);
 }
 
@@ -80,28 +80,6 @@ std::string level_of(const uint8_t*& data, size_t& size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The images the sprites step through, from the game's own data.
-    if (chdir(ORVELLIN_DATA_DIR) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "cannot set up: %s\n", SDL_GetError());
-        std::abort();
-    }
-    SDL_Window* window = SDL_CreateWindow("fuzz", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_HIDDEN);
-    if (!window) {
-        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
-        std::abort();
-    }
-    init_graphics(window);
-    // The images are the process's for good, but the leak check at exit is
-    // to find nothing but what the step loses.
-    std::atexit([] {
-        free_graphics();
-        SDL_Quit();
-    });
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string level = level_of(data, size);
@@ -111,10 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto [width, height] = load_map_text(world, level, "level");
     Camera camera(width, height);
 
-    SDL_Event press_s{};
-    press_s.type = SDL_KEYDOWN;
-    press_s.key.state = SDL_PRESSED;
-    press_s.key.keysym.sym = SDLK_s;
+    const SDL_Event press_s = key_press_event(SDLK_s);
 
     // A knight falling out of an open level reaches the clamp only after
     // some 52,000 frames; rather than fall that long, an input ending in
@@ -133,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         uint8_t b = data[i];
         keys = {(b & 1) != 0, (b & 2) != 0, (b & 4) != 0};
         if (b & 8)
-            handle_input(world, press_s, ScreenState::game);
+            handle_input(world, press_s, true);
         for (int n = 1 + (b >> 4); n > 0 && frames < MOST_FRAMES; --n, ++frames) {
             update_world(world, camera);
             require_all_inside(world);

@@ -11,6 +11,8 @@
 
 #include "support.h"
 
+#include "sim/gifts.h"
+
 #include <algorithm>
 #include <climits>
 #include <fstream>
@@ -108,8 +110,8 @@ void stack_gifts(Sim& sim, int x, int feet, int count)
         for (int frame = 0; frame < 60 && !knight.on_ground; ++frame)
             sim.step();
         ASSERT_TRUE(knight.on_ground) << "gift " << i;
-        knight.carrying = GIFT_KINDS[std::size_t(i) % GIFT_KINDS.size()];
-        handle_input(sim.world, key_down(SDLK_s), ScreenState::game);
+        knight.carrying = GIFTS[std::size_t(i) % GIFTS.size()].kind;
+        handle_input(sim.world, key_down(SDLK_s), true);
         ASSERT_FALSE(knight.carrying) << "set-down " << i << " refused at x " << knight.rect.x;
     }
     sim.step(2 * count + 10); // room for one climb per wall he is lifted into
@@ -132,11 +134,11 @@ TEST(LevelHeadroom, ALowCeilingInTheBandLetsTheKnightLeaveTheLevel)
 {
     Sim sim(LOW_CEILING);
     const Headroom least = least_headroom(sim.world);
-    const int lift = TILE * int(sim.world.ground_gifts.size());
+    const int lift = TILE * int(sim.world.lying_gifts.size());
     EXPECT_EQ(least.room, 5 * TILE - KNIGHT_H - TILE);
     EXPECT_LE(least.room, lift) << "the check must flag this level";
 
-    stack_gifts(sim, least.x, least.feet, int(sim.world.ground_gifts.size()));
+    stack_gifts(sim, least.x, least.feet, int(sim.world.lying_gifts.size()));
     EXPECT_LE(sim.knight().rect.bottom(), 0) << "the rules carry him onto the top border; the check is about a real fault";
 }
 
@@ -144,7 +146,7 @@ TEST(LevelHeadroom, ShippedLevelKeepsTheKnightInsideWhateverIsStacked)
 {
     Sim sim(read_file("map.txt"));
     ASSERT_NE(sim.world.princess, nullptr);
-    const int gifts = int(sim.world.ground_gifts.size());
+    const int gifts = int(sim.world.lying_gifts.size());
     const int lift = TILE * gifts;
     const Headroom least = least_headroom(sim.world);
     EXPECT_GT(least.room, lift) << "the knight standing at x " << least.x << " on y " << least.feet << " has "

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Sprites, drawn objects and the rectangle beneath them.
+// Sprites and the rectangle beneath them.
 
 #include "support.h"
 
@@ -115,59 +115,4 @@ TEST(Sprite, ChangeKeepsTheTickCounter)
     EXPECT_EQ(knight.frame, 1) << "the third update after the change reaches the delay";
     knight.change("walk");
     EXPECT_EQ(knight.frame, 1) << "changing to the action shown changes nothing";
-}
-
-namespace {
-
-struct Canvas {
-    Canvas() : surface(SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888)), screen{surface}
-    {
-        clear_screen(screen);
-    }
-    ~Canvas() { SDL_FreeSurface(surface); }
-    Uint32 at(int x, int y) const { return static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x]; }
-    bool same_as(const Canvas& other) const
-    {
-        return std::memcmp(surface->pixels, other.surface->pixels, surface->pitch * surface->h) == 0;
-    }
-    SDL_Surface* surface;
-    Screen screen;
-};
-
-} // namespace
-
-TEST(GameObject, StandsOnItsRectanglesBottomShiftedByTheCamera)
-{
-    // A 64 x 64 rectangle carrying the 128-px knight: the image rises above.
-    GameObject object("knight", 100, 200, 64, 64);
-    Camera camera(4000, 4000);
-    camera.x = 40;
-    camera.y = 10;
-    Canvas drawn, expected;
-    object.draw(drawn.screen, camera);
-    const Image& image = object.sprite.image();
-    draw_image(expected.screen, image, 60, 264 - image.height() - 10, false);
-    EXPECT_TRUE(drawn.same_as(expected));
-    EXPECT_FALSE(drawn.same_as(Canvas())) << "something was drawn";
-
-    // Mirrored, with the same top-left corner: column i shows column w-1-i.
-    object.sprite.flip = true;
-    Canvas mirrored;
-    object.draw(mirrored.screen, camera);
-    int top = 264 - image.height() - 10;
-    for (int y = top; y < top + image.height(); y += 7)
-        for (int i = 0; i < image.width(); ++i)
-            ASSERT_EQ(mirrored.at(60 + i, y), expected.at(60 + image.width() - 1 - i, y));
-}
-
-TEST(GameObject, DrawsClippedOrNotAtAllOutsideTheWindow)
-{
-    Camera camera(100000, 100000);
-    Canvas canvas;
-    for (PixelRect r : {PixelRect(-50, -50, 64, 64), PixelRect(5000, 5000, 64, 64), PixelRect(930, 600, 64, 64),
-                        PixelRect(-100000, 0, 64, 64)}) {
-        GameObject object("moon", r.x, r.y, r.w, r.h);
-        object.draw(canvas.screen, camera);
-    }
-    SUCCEED();
 }

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The image registry, data paths and the texts of the game.
+// The image registry, data paths, the texts of the game and where a thing's
+// image is drawn.
 
 #include "support.h"
+
+#include "sim/animations.h"
+#include "sim/endings.h"
+#include "sim/gifts.h"
 
 #include <SDL_image.h>
 
@@ -39,9 +44,9 @@ TEST(Registry, HoldsEveryImageOnceUnderItsName)
     EXPECT_EQ(graphics.size(), 26u);
     EXPECT_EQ(images, 61u);
     EXPECT_EQ(graphics.at("knight").size(), 3u);
-    for (const std::string& kind : GIFT_KINDS) {
-        EXPECT_EQ(graphics.at(kind).size(), 2u) << kind;
-        EXPECT_EQ(frames_of(kind, "boxed").size(), 1u) << kind;
+    for (const GiftKind& gift : GIFTS) {
+        EXPECT_EQ(graphics.at(gift.kind).size(), 2u) << gift.kind;
+        EXPECT_EQ(frames_of(gift.kind, "boxed").size(), 1u) << gift.kind;
     }
 
     struct Frames {
@@ -86,6 +91,20 @@ TEST(Registry, LoadingNeedsTheWindowAndNamesTheFile)
     }
 }
 
+TEST(Registry, EveryAnimationOfTheSimulationHasItsImages)
+{
+    // The simulation counts frames by its own table; the art must agree, or
+    // a sprite would show an image past the end of its action's.
+    for (const Animation& animation : animations()) {
+        const std::string sprite(animation.sprite), action(animation.action);
+        EXPECT_EQ(registry_images(sprite, action), animation.images) << sprite << "/" << action;
+        Sprite shown(sprite);
+        shown.change(action);
+        for (shown.frame = 0; shown.frame < animation.images; ++shown.frame)
+            EXPECT_EQ(&image_of(shown), &frames_of(sprite, action)[static_cast<size_t>(shown.frame)]);
+    }
+}
+
 TEST(ResourcePath, JoinsTheWorkingDirectoryWithoutTouchingTheFile)
 {
     std::string cwd = std::filesystem::current_path().string();
@@ -105,16 +124,14 @@ TEST(Text, EveryLineOfTheGameFitsTheWindow)
     draw_text_centered(screen, big, "Orvellin", 240);
     draw_text_centered(screen, small, "[press any key to start]", 330);
     draw_text_centered(screen, big, "THE END", 260);
-    for (const char* message :
-         {"ACHIVEMENT UNLOCKED: No need to do that much.", "A star? Princess is speechless...",
-          "The princess is impressed. And slightly confused.", "A tasteful selection. The princess approves."})
-        draw_text_centered(screen, small, message, 330);
-    for (const auto& [kind, reaction] : PRINCESS_MESSAGES)
-        draw_text(screen, hud, reaction, 348, 578);
+    for (Ending ending : ENDINGS)
+        draw_text_centered(screen, small, ending_message(ending), 330);
+    for (const GiftKind& gift : GIFTS)
+        draw_text(screen, hud, gift.answer, 348, 578);
     draw_text(screen, hud, "Princess:", 348, 538);
     draw_text(screen, hud, "Inventory:", 32, 538);
-    for (const std::string& kind : GIFT_KINDS)
-        draw_text(screen, hud, kind, 32, 578);
+    for (const GiftKind& gift : GIFTS)
+        draw_text(screen, hud, gift.kind, 32, 578);
     draw_text(screen, hud, "empty", 32, 578);
 
     for (const DrawnText& t : screen.texts) {
@@ -132,4 +149,47 @@ TEST(Text, EveryLineOfTheGameFitsTheWindow)
     TTF_CloseFont(big);
     TTF_CloseFont(small);
     TTF_CloseFont(hud);
+}
+
+namespace {
+
+struct Canvas {
+    Canvas() : surface(SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888)), screen{surface}
+    {
+        clear_screen(screen);
+    }
+    ~Canvas() { SDL_FreeSurface(surface); }
+    Uint32 at(int x, int y) const { return static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x]; }
+    bool same_as(const Canvas& other) const
+    {
+        return std::memcmp(surface->pixels, other.surface->pixels, surface->pitch * surface->h) == 0;
+    }
+    SDL_Surface* surface;
+    Screen screen;
+};
+
+} // namespace
+
+TEST(GameObject, StandsOnItsRectanglesBottomShiftedByTheCamera)
+{
+    // A 64 x 64 rectangle carrying the 128-px knight: the image rises above.
+    GameObject object("knight", 100, 200, 64, 64);
+    Camera camera(4000, 4000);
+    camera.x = 40;
+    camera.y = 10;
+    Canvas drawn, expected;
+    draw_object(drawn.screen, object, camera);
+    const Image& image = image_of(object.sprite);
+    draw_image(expected.screen, image, 60, 264 - image.height() - 10, false);
+    EXPECT_TRUE(drawn.same_as(expected));
+    EXPECT_FALSE(drawn.same_as(Canvas())) << "something was drawn";
+
+    // Mirrored, with the same top-left corner: column i shows column w-1-i.
+    object.sprite.flip = true;
+    Canvas mirrored;
+    draw_object(mirrored.screen, object, camera);
+    int top = 264 - image.height() - 10;
+    for (int y = top; y < top + image.height(); y += 7)
+        for (int i = 0; i < image.width(); ++i)
+            ASSERT_EQ(mirrored.at(60 + i, y), expected.at(60 + image.width() - 1 - i, y));
 }

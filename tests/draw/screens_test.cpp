@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the screens draw beyond the HUD's words: the sky behind the level, the
-// keys' legend in the band, and the badge that shows the carried gift.
+// keys' legend in the band, the badge that shows the carried gift, and the
+// HUD's words.
 
 #include "support.h"
 
@@ -29,32 +30,28 @@ struct Canvas {
     Screen screen;
 };
 
-// The legend's and the HUD's fonts for one test; closed again at its end.
-struct Fonts {
-    Fonts()
+// The game's fonts and the drawing's index, for one test.
+struct Drawing {
+    Drawing() { fonts.open(); }
+    void world(Screen& screen, const Sim& sim, bool here)
     {
-        ui_font = open_font(48);
-        legend_font = open_font(LEGEND_FONT_NOMINAL);
+        draw_world(screen, scene, fonts, sim.world, *sim.camera, here);
     }
-    ~Fonts()
-    {
-        TTF_CloseFont(ui_font);
-        TTF_CloseFont(legend_font);
-        ui_font = legend_font = nullptr;
-    }
+    Fonts fonts;
+    SceneIndex scene;
 };
 
 } // namespace
 
 TEST(Sky, FillsTheViewAndScrollsAnEighthAsFastAsTheLevel)
 {
-    Fonts fonts;
+    Drawing drawing;
     Sim sim(OPEN_LEVEL);
     Canvas still, moved;
     sim.camera->x = 0;
-    draw_world(sim.world, *sim.camera, still.screen, false);
+    drawing.world(still.screen, sim, false);
     sim.camera->x = 256;
-    draw_world(sim.world, *sim.camera, moved.screen, false);
+    drawing.world(moved.screen, sim, false);
     // Above the knight's head (from y 128), inside the frame's bars.
     int black = 0, differ = 0, total = 0;
     for (int y = 24; y < 120; ++y)
@@ -70,14 +67,14 @@ TEST(Sky, FillsTheViewAndScrollsAnEighthAsFastAsTheLevel)
 
 TEST(Legend, StaysInTheBandsStripBelowThePanels)
 {
-    Fonts fonts;
+    Drawing drawing;
     Sim sim(OPEN_LEVEL);
     Canvas with, without;
-    draw_world(sim.world, *sim.camera, with.screen, false);
-    TTF_Font* legend = legend_font;
-    legend_font = nullptr;
-    draw_world(sim.world, *sim.camera, without.screen, false);
-    legend_font = legend;
+    drawing.world(with.screen, sim, false);
+    TTF_Font* legend = drawing.fonts.legend;
+    drawing.fonts.legend = nullptr;
+    drawing.world(without.screen, sim, false);
+    drawing.fonts.legend = legend;
     int above = 0, in_strip = 0, gold = 0;
     for (int y = 0; y < HEIGHT; ++y)
         for (int x = 0; x < WIDTH; ++x) {
@@ -95,7 +92,7 @@ TEST(Legend, StaysInTheBandsStripBelowThePanels)
 
 TEST(CarriedGift, BadgeOverTheKnightSaysWhetherSSetsItDownHere)
 {
-    Fonts fonts;
+    Drawing drawing;
     Sim sim(OPEN_LEVEL);
     const Player& knight = sim.knight();
     // The badge is 48 x 56 px, its point 16 px into the knight's rectangle;
@@ -114,13 +111,13 @@ TEST(CarriedGift, BadgeOverTheKnightSaysWhetherSSetsItDownHere)
     };
     Canvas empty;
     sim.knight().carrying.reset();
-    draw_world(sim.world, *sim.camera, empty.screen, false);
+    drawing.world(empty.screen, sim, false);
     std::uint32_t gift_here = 0, gift_not_here = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Canvas canvas;
         sim.knight().carrying = c.carrying;
-        draw_world(sim.world, *sim.camera, canvas.screen, c.here);
+        drawing.world(canvas.screen, sim, c.here);
         if (!c.frame) {
             EXPECT_EQ(canvas.at(left + 5, top + 24), empty.at(left + 5, top + 24));
             continue;
@@ -131,4 +128,59 @@ TEST(CarriedGift, BadgeOverTheKnightSaysWhetherSSetsItDownHere)
     }
     EXPECT_NE(gift_here, gift_not_here) << "the gift is not dimmed where it cannot be set down";
     EXPECT_NE(gift_here, 0x0d0e1fu) << "no gift inside the badge";
+}
+
+TEST(Hud, ShowsTheCarriedGiftAndTheLatestAnswer)
+{
+    Drawing drawing;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888);
+    Screen screen{surface};
+    Sim sim("\n\n\n.xa\n11111\n");
+    auto texts = [&] {
+        drawing.world(screen, sim, false);
+        std::vector<std::tuple<std::string, int, int>> out;
+        for (const DrawnText& t : screen.texts)
+            out.emplace_back(t.text, t.x, t.y);
+        return out;
+    };
+    using Lines = std::vector<std::tuple<std::string, int, int>>;
+    EXPECT_EQ(texts(), (Lines{{"Inventory:", 32, 538}, {"empty", 32, 578}}));
+    handle_input(sim.world, key_down(SDLK_s), true);
+    EXPECT_EQ(texts(), (Lines{{"Inventory:", 32, 538}, {"flower", 32, 578}}));
+    sim.step(2);
+    handle_input(sim.world, key_down(SDLK_s), true);
+    EXPECT_EQ(texts(), (Lines{{"Inventory:", 32, 538},
+                              {"empty", 32, 578},
+                              {"Princess:", 348, 538},
+                              {"A flower? That's nice.", 348, 578}}));
+    SDL_FreeSurface(surface);
+}
+
+TEST(Drawing, ChangesNothingOfTheWorld)
+{
+    // Drawing a frame twice or not at all must leave the same game behind:
+    // a replay that skipped its pictures would otherwise play another game.
+    Drawing drawing;
+    Sim sim("\n\n\n.x.ah........y\n11111111111111111\n");
+    sim.place("star", 640, 128);
+    sim.knight().carrying = "cat";
+    sim.step(3);
+    auto state = [&sim] {
+        std::string out;
+        auto sprite = [&out](const Sprite& s) {
+            out += s.name + "/" + s.action + "/" + std::to_string(s.frame) + "/" + std::to_string(s.timer.first) + " ";
+        };
+        for (const GameObject* o : sim.world.objects)
+            sprite(o->sprite);
+        for (const LyingGift& g : sim.world.lying_gifts)
+            sprite(g.sprite);
+        sprite(sim.knight().sprite);
+        sprite(sim.world.princess->sprite);
+        return out + std::to_string(sim.knight().rect.x) + "," + std::to_string(sim.knight().rect.y);
+    };
+    const std::string before = state();
+    Canvas canvas;
+    for (bool here : {false, true, false})
+        drawing.world(canvas.screen, sim, here);
+    EXPECT_EQ(state(), before);
 }

@@ -14,7 +14,7 @@ std::string describe(const World& world)
     std::ostringstream out;
     for (const GameObject* wall : world.colliders)
         out << wall->sprite.name << '@' << wall->rect.x << ',' << wall->rect.y << ' ';
-    for (const GroundGift& gift : world.ground_gifts)
+    for (const LyingGift& gift : world.lying_gifts)
         out << gift.sprite.name << '/' << gift.sprite.timer.second << '@' << gift.rect.x << ',' << gift.rect.y << ' ';
     for (const GameObject* moon : world.background)
         out << moon->sprite.name << '@' << moon->rect.x << ',' << moon->rect.y << ' ';
@@ -166,30 +166,37 @@ TEST(Camera, CentresTheTargetInsideTheLevel)
     for (const Case& c : cases) {
         Camera camera(c.level_w, c.level_h);
         GameObject target("knight", c.centre_x - 48, c.centre_y - 64, 96, 128);
-        camera.update(target);
+        camera.update(target.rect);
         EXPECT_EQ(camera.x, c.camera_x) << c.level_w << "x" << c.level_h << " at " << c.centre_x;
         EXPECT_EQ(camera.y, c.camera_y) << c.level_w << "x" << c.level_h << " at " << c.centre_y;
     }
 }
 
-TEST(GroundGifts, AnimateOnceADrawnFrameFromTheFirstFrameOn)
+TEST(LyingGifts, AnimateOnEveryFrameThatEndsInTheGameScreen)
 {
     World world;
     load_map_text(world, "ah\nx", "level.txt");
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888);
-    Screen screen{surface};
     Camera camera(128, 128);
+    ScreenState state = ScreenState::start;
+    bool run = true;
+    // The title's frames leave them still; the key that starts the game
+    // starts them too, in the same frame.
+    for (int frame = 0; frame < 5; ++frame)
+        step_frame(world, camera, state, run, 0, {});
+    EXPECT_EQ(world.lying_gifts[0].sprite.timer.first, 0);
     std::vector<int> flower_frames;
     for (int frame = 1; frame <= 61; ++frame) {
-        draw_ground_gifts(world, screen, camera);
-        flower_frames.push_back(world.ground_gifts[0].sprite.frame);
-        EXPECT_EQ(world.ground_gifts[1].sprite.frame, 0) << "a tower has one image";
+        std::vector<SDL_Event> events;
+        if (frame == 1)
+            events.push_back(key_press_event(SDLK_RETURN));
+        step_frame(world, camera, state, run, 0, events);
+        flower_frames.push_back(world.lying_gifts[0].sprite.frame);
+        EXPECT_EQ(world.lying_gifts[1].sprite.frame, 0) << "a tower has one image";
     }
     // Delay 30: the first image for frames 1-29, the second for 30-59.
     EXPECT_EQ(flower_frames[28], 0);
     EXPECT_EQ(flower_frames[29], 1);
     EXPECT_EQ(flower_frames[58], 1);
     EXPECT_EQ(flower_frames[59], 0);
-    EXPECT_EQ(world.ground_gifts[1].sprite.timer.first, 1) << "the tower's counter still runs: 61 ticks, delay 30";
-    SDL_FreeSurface(surface);
+    EXPECT_EQ(world.lying_gifts[1].sprite.timer.first, 1) << "the tower's counter still runs: 61 ticks, delay 30";
 }

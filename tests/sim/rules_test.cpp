@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The gift key, the end test and verdict, and the head-up display.
+// The gift key, the end test and the verdict.
 
 #include "support.h"
+
+#include "sim/endings.h"
+#include "sim/gifts.h"
 
 namespace {
 
@@ -17,7 +20,7 @@ const char* WITH_PRINCESS =
 
 void press_s(Sim& sim)
 {
-    handle_input(sim.world, PRESS_S, ScreenState::game);
+    handle_input(sim.world, PRESS_S, true);
 }
 
 } // namespace
@@ -38,7 +41,7 @@ TEST(GiftKey, SetDownOnlyWithinTheBandAroundThePrincess)
             press_s(sim);
             SCOPED_TRACE(testing::Message() << "dx " << c.dx << " side " << side);
             EXPECT_EQ(!knight.carrying.has_value(), c.accepted);
-            EXPECT_EQ(sim.world.gifts.size(), c.accepted ? 1u : 0u);
+            EXPECT_EQ(sim.world.blocks.size(), c.accepted ? 1u : 0u);
         }
     }
 }
@@ -57,7 +60,7 @@ TEST(GiftKey, SetDownWhileStandingWorksOnEveryFrameOfTheStandingCycle)
         knight.carrying = "cat";
         press_s(sim);
         EXPECT_FALSE(knight.carrying);
-        EXPECT_EQ(sim.world.gifts.size(), 1u);
+        EXPECT_EQ(sim.world.blocks.size(), 1u);
     }
 
     // And refused as before: in the air (rising, at the top, falling, a frame
@@ -88,7 +91,7 @@ TEST(GiftKey, SetDownWhileStandingWorksOnEveryFrameOfTheStandingCycle)
             knight.carrying = "cat";
         EXPECT_FALSE(can_set_down(sim.world));
         press_s(sim);
-        EXPECT_TRUE(sim.world.gifts.empty());
+        EXPECT_TRUE(sim.world.blocks.empty());
         EXPECT_EQ(knight.carrying.has_value(), c.carrying);
     }
 
@@ -118,8 +121,8 @@ TEST(GiftKey, SetDownPlacesABlockUnderTheKnightAndLiftsHim)
     press_s(sim);
 
     EXPECT_FALSE(knight.carrying);
-    ASSERT_EQ(sim.world.gifts.size(), 1u);
-    Gift* block = sim.world.gifts[0];
+    ASSERT_EQ(sim.world.blocks.size(), 1u);
+    Block* block = sim.world.blocks[0];
     EXPECT_EQ(block->rect, PixelRect(980 + 48 - 32, 192, 64, 64));
     EXPECT_EQ(block->sprite.action, "boxed");
     EXPECT_EQ(sim.world.objects.back(), block);
@@ -143,7 +146,7 @@ TEST(GiftKey, SetDownPlacesABlockUnderTheKnightAndLiftsHim)
     press_s(sim);
     EXPECT_EQ(sim.world.delivered_gifts.size(), 1u);
     EXPECT_EQ(sim.world.princess_message, "A DRAGON!!! JUST HOW?!");
-    EXPECT_EQ(sim.world.gifts.size(), 2u);
+    EXPECT_EQ(sim.world.blocks.size(), 2u);
 }
 
 TEST(GiftKey, PicksUpTheFirstOverlappingGiftEvenInMidAir)
@@ -159,11 +162,11 @@ TEST(GiftKey, PicksUpTheFirstOverlappingGiftEvenInMidAir)
     knight.rect.y -= 10; // off the floor, still over both rows of gifts
     press_s(sim);
     EXPECT_EQ(knight.carrying, "bunny");
-    ASSERT_EQ(sim.world.ground_gifts.size(), 2u);
-    EXPECT_EQ(sim.world.ground_gifts[0].sprite.name, "flower");
+    ASSERT_EQ(sim.world.lying_gifts.size(), 2u);
+    EXPECT_EQ(sim.world.lying_gifts[0].sprite.name, "flower");
     press_s(sim);
     EXPECT_EQ(knight.carrying, "bunny") << "the next press tries a set-down, refused in mid-air";
-    EXPECT_EQ(sim.world.ground_gifts.size(), 2u);
+    EXPECT_EQ(sim.world.lying_gifts.size(), 2u);
 
     Sim nothing("\n.x\n111\n");
     press_s(nothing);
@@ -194,14 +197,14 @@ TEST(GiftKey, SeveralPressesInOneFrameAreHandledInTurn)
 TEST(GiftKey, OnlyAPressOfSInTheGameStateActs)
 {
     Sim sim("\n.xa\n111\n");
-    handle_input(sim.world, PRESS_S, ScreenState::start);
-    handle_input(sim.world, PRESS_S, ScreenState::end);
-    handle_input(sim.world, key_down(SDLK_d), ScreenState::game);
+    handle_input(sim.world, PRESS_S, false);
+    handle_input(sim.world, PRESS_S, false);
+    handle_input(sim.world, key_down(SDLK_d), true);
     SDL_Event release = PRESS_S;
     release.type = SDL_KEYUP;
-    handle_input(sim.world, release, ScreenState::game);
+    handle_input(sim.world, release, true);
     EXPECT_FALSE(sim.knight().carrying);
-    EXPECT_EQ(sim.world.ground_gifts.size(), 1u);
+    EXPECT_EQ(sim.world.lying_gifts.size(), 1u);
 }
 
 TEST(GiftKey, SetDownUnderALowCeilingLiftsTheKnightIntoIt)
@@ -238,7 +241,9 @@ TEST(EndTest, ReachesThePrincessWithinOneHundredAcrossAndTenDown)
 
 TEST(EndTest, VerdictFollowsTheDeliveredKinds)
 {
-    std::set<std::string> all(GIFT_KINDS.begin(), GIFT_KINDS.end());
+    std::set<std::string> all;
+    for (const GiftKind& gift : GIFTS)
+        all.insert(gift.kind);
     struct Case {
         std::set<std::string> delivered;
         const char* message;
@@ -253,52 +258,4 @@ TEST(EndTest, VerdictFollowsTheDeliveredKinds)
     };
     for (const Case& c : cases)
         EXPECT_EQ(end_message(c.delivered), std::string(c.message));
-}
-
-TEST(Hud, ShowsTheCarriedGiftAndTheLatestAnswer)
-{
-    ui_font = open_font(48);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888);
-    Screen screen{surface};
-    Sim sim("\n\n\n.xa\n11111\n");
-    auto texts = [&] {
-        draw_world(sim.world, *sim.camera, screen, false);
-        std::vector<std::tuple<std::string, int, int>> out;
-        for (const DrawnText& t : screen.texts)
-            out.emplace_back(t.text, t.x, t.y);
-        return out;
-    };
-    using Lines = std::vector<std::tuple<std::string, int, int>>;
-    EXPECT_EQ(texts(), (Lines{{"Inventory:", 32, 538}, {"empty", 32, 578}}));
-    press_s(sim);
-    EXPECT_EQ(texts(), (Lines{{"Inventory:", 32, 538}, {"flower", 32, 578}}));
-    sim.step(2);
-    press_s(sim);
-    EXPECT_EQ(texts(), (Lines{{"Inventory:", 32, 538},
-                              {"empty", 32, 578},
-                              {"Princess:", 348, 538},
-                              {"A flower? That's nice.", 348, 578}}));
-    SDL_FreeSurface(surface);
-    TTF_CloseFont(ui_font);
-    ui_font = nullptr;
-}
-
-TEST(Events, HeldKeyRepeatsNeverReachTheLoop)
-{
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    SDL_Event first = key_down(SDLK_s);
-    SDL_Event repeat = key_down(SDLK_s);
-    repeat.key.repeat = 1;
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&first);
-    SDL_PushEvent(&repeat);
-    SDL_PushEvent(&repeat);
-    SDL_PushEvent(&quit);
-    std::vector<SDL_Event> events = poll_events();
-    std::vector<Uint32> types;
-    for (const SDL_Event& e : events)
-        if (e.type == SDL_KEYDOWN || e.type == SDL_QUIT)
-            types.push_back(e.type);
-    EXPECT_EQ(types, (std::vector<Uint32>{SDL_KEYDOWN, SDL_QUIT}));
 }

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The WebAssembly build writes the trace's reals without std::to_chars; its
 // text must be to_chars's to the byte, or the traces would differ.
-#include "replay.h"
+#include "replay/numbers.h"
 
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <cstring>
 #include <random>
+
+using namespace orvellin;
 
 namespace {
 

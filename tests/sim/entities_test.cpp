@@ -272,7 +272,7 @@ TEST(Knight, FallingOutOfAnOpenLevelStopsShortOfTheIntegerRange)
     // Knight and block both fall without end; some 52,000 frames take them
     // past 2^30, where their coordinates stop.
     Sim sim(".x\n");
-    Gift& block = sim.place("star", 300, 0);
+    Block& block = sim.place("star", 300, 0);
     sim.step(120000);
     for (const PixelRect& r : {sim.knight().rect, block.rect}) {
         EXPECT_GT(r.y, 1 << 29);
@@ -284,7 +284,7 @@ TEST(Knight, FallingOutOfAnOpenLevelStopsShortOfTheIntegerRange)
 TEST(Blocks, FallFromRestByTwoStepsAFrame)
 {
     Sim sim("x\n" + std::string(30, '\n') + "11111\n");
-    Gift& block = sim.place("flower", 128, 0);
+    Block& block = sim.place("flower", 128, 0);
     std::vector<int> drops;
     for (int i = 0; i < 8; ++i) {
         int before = block.rect.y;
@@ -305,9 +305,9 @@ TEST(Blocks, RestOnFloorsAndOnEachOtherAndLandFirstInListOrder)
         "\n"
         "11111111\n";
     Sim sim(floor_level);
-    Gift& bottom = sim.place("cat", 192, 192);
-    Gift& top = sim.place("star", 192, 128);
-    Gift& falling = sim.place("tree", 320, 0);
+    Block& bottom = sim.place("cat", 192, 192);
+    Block& top = sim.place("star", 192, 128);
+    Block& falling = sim.place("tree", 320, 0);
     sim.step(40);
     EXPECT_EQ(bottom.rect.y, 192);
     EXPECT_EQ(top.rect.y, 128);
@@ -319,7 +319,7 @@ TEST(Blocks, RestOnFloorsAndOnEachOtherAndLandFirstInListOrder)
     // the next step lifts it onto the block.
     Sim split(floor_level);
     split.place("cat", 160, 192);
-    Gift& drop = split.place("horse", 200, 150);
+    Block& drop = split.place("horse", 200, 150);
     drop.vy = 60;
     drop.update(split.world);
     EXPECT_EQ(drop.rect.bottom(), 256) << "set on the wall, the first overlap in the list";
@@ -336,7 +336,7 @@ TEST(Blocks, ABlockFallsAsSoonAsNoColumnOfItIsSupported)
             "\n"
             "11111111\n");
     // Block on top of the pillar at column 3 (x 192..256), row 5.
-    Gift& block = sim.place("bunny", 150, 320);
+    Block& block = sim.place("bunny", 150, 320);
     sim.keys.d = true;
     int steps = 0;
     while (block.rect.x < 192 + 63 && steps++ < 200)
@@ -354,8 +354,8 @@ TEST(Pushing, KnightAndBlocksAdvanceTogetherUntilAWallStopsThem)
             ".x............1\n"
             "111111111111111\n");
     // Two touching blocks a little ahead of the knight.
-    Gift& first = sim.place("flower", 300, 128);
-    Gift& second = sim.place("bunny", 364, 128);
+    Block& first = sim.place("flower", 300, 128);
+    Block& second = sim.place("bunny", 364, 128);
     sim.keys.d = true;
     sim.step(150);
     // Five pixels at a time: the row stops short of the wall by the last
@@ -381,7 +381,7 @@ TEST(Pushing, WhileWalkingBlockAndKnightMoveFiveAFrameTouching)
             "\n"
             ".x\n"
             "111111111111111\n");
-    Gift& block = sim.place("flower", 64 + 96, 128);
+    Block& block = sim.place("flower", 64 + 96, 128);
     sim.keys.d = true;
     for (int frame = 1; frame <= 10; ++frame) {
         sim.step();
@@ -398,9 +398,9 @@ TEST(Pushing, TwoStackedBlocksArePushedAndTheThirdStaysBehind)
             ".x\n"
             "111111111111111\n");
     sim.step(2);
-    Gift& low = sim.place("cat", 160, 192);
-    Gift& mid = sim.place("cat", 160, 128);
-    Gift& high = sim.place("cat", 160, 64);
+    Block& low = sim.place("cat", 160, 192);
+    Block& mid = sim.place("cat", 160, 128);
+    Block& high = sim.place("cat", 160, 64);
     sim.keys.d = true;
     sim.step();
     EXPECT_EQ(low.rect.x, 165);
@@ -420,9 +420,9 @@ TEST(Pushing, ChainOrderDecidesWhatMoves)
     for (const Case& c : cases) {
         World world;
         Wall wall(228, 64);
-        Gift pushed("flower", 100, 0);
-        Gift free_block("bunny", 164, -32);
-        Gift blocked("cat", 164, 32);
+        Block pushed("flower", 100, 0);
+        Block free_block("bunny", 164, -32);
+        Block blocked("cat", 164, 32);
         std::vector<GameObject*> colliders = {&wall};
         if (c.free_first)
             colliders.insert(colliders.end(), {&free_block, &blocked, &pushed});
@@ -437,9 +437,9 @@ TEST(Pushing, ChainOrderDecidesWhatMoves)
 
 TEST(Pushing, ABlockMetAgainInTheChainCountsAsFree)
 {
-    Gift a("flower", 0, 0);
-    Gift b("bunny", 64, 0);
-    std::set<const Gift*> visited = {&b};
+    Block a("flower", 0, 0);
+    Block b("bunny", 64, 0);
+    std::set<const Block*> visited = {&b};
     std::vector<GameObject*> colliders = {&a, &b};
     EXPECT_TRUE(push_chain(a, 5, colliders, &visited));
     EXPECT_EQ(a.rect.x, 5);
@@ -456,7 +456,7 @@ TEST(Pushing, AStandingKnightDoesNotPushABlockFallingIntoHim)
             ".x\n"
             "111111\n");
     sim.step(2);
-    Gift& block = sim.place("tower", 80, 0);
+    Block& block = sim.place("tower", 80, 0);
     for (int i = 0; i < 30; ++i)
         sim.step();
     EXPECT_EQ(block.rect.x, 80);

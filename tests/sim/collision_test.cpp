@@ -12,7 +12,7 @@ size_t walk_list(const std::vector<GameObject*>& colliders, const PixelRect& r, 
                  bool gifts_only)
 {
     for (size_t i = from; i < colliders.size(); ++i) {
-        if (colliders[i] == skip || (gifts_only && !dynamic_cast<Gift*>(colliders[i])))
+        if (colliders[i] == skip || (gifts_only && !dynamic_cast<Block*>(colliders[i])))
             continue;
         if (colliders[i]->rect.overlaps(r))
             return i;
@@ -50,18 +50,18 @@ TEST(CollisionIndex, AnswersAsTheListDoes)
             world.objects.push_back(wall);
             world.colliders.push_back(wall);
         }
-        std::vector<Gift*> gifts;
+        std::vector<Block*> gifts;
         for (int round = 0; round < 300; ++round) {
             if (round % 3 == 0 && gifts.size() < 60) {
-                Gift* gift = world.make<Gift>("flower", coord(layout.spread), coord(layout.spread));
+                Block* gift = world.make<Block>("flower", coord(layout.spread), coord(layout.spread));
                 gifts.push_back(gift);
-                world.gifts.push_back(gift);
+                world.blocks.push_back(gift);
                 world.colliders.push_back(gift);
             }
             if (!gifts.empty()) {
                 // A block moves a little (falling, pushed) or far (out of the
                 // level), and the index is told.
-                Gift* gift = gifts[rng() % gifts.size()];
+                Block* gift = gifts[rng() % gifts.size()];
                 if (rng() % 10 == 0) {
                     gift->rect.x = (1 << 29) * (static_cast<int>(rng() % 3) - 1);
                     gift->rect.y = (1 << 29) - static_cast<int>(rng() % 1000);

@@ -2,7 +2,8 @@
 // How the replay trace spells its values: the readers of traces (tests,
 // scripts that grep a line, people comparing two runs) rely on it.
 
-#include "replay.h"
+#include "replay/numbers.h"
+#include "replay/trace.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+using namespace orvellin;
 
 namespace {
 

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#include "support.h"
+
+namespace orvellin {
+
+Sim::Sim(const std::string& level)
+{
+    world.held_keys = [this] { return keys; };
+    auto [width, height] = load_map_text(world, level, "level");
+    camera = std::make_unique<Camera>(width, height);
+}
+
+void Sim::step(int frames)
+{
+    for (int i = 0; i < frames; ++i)
+        update_world(world, *camera);
+}
+
+Block& Sim::place(const std::string& kind, int x, int y)
+{
+    Block* block = world.make<Block>(kind, x, y);
+    world.blocks.push_back(block);
+    world.objects.push_back(block);
+    world.colliders.push_back(block);
+    return *block;
+}
+
+} // namespace orvellin
