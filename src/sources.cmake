@@ -51,7 +51,15 @@ set(ORVELLIN_REPLAY_SOURCES
   replay/driver.cpp
 )
 set(ORVELLIN_SOLVER_SOURCES
+  solver/wanted.cpp
+  solver/node.cpp
+  solver/expand.cpp
+  solver/level_map.cpp
+  solver/frontier.cpp
+  solver/route.cpp
   solver/solver.cpp
+  solver/pool.cpp
+  solver/command_line.cpp
 )
 # The programs' entry points.
 set(ORVELLIN_GAME_MAIN app/main.cpp)

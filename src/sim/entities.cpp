@@ -9,6 +9,20 @@ Block::Block(const std::string& kind, int x, int y) : GameObject(kind, x, y, TIL
     vy = 0;
 }
 
+int jump_rise()
+{
+    // Tops grow downwards from the level's top edge and are never negative
+    // there, so each cut rounds a rising step up the screen. The jump starts
+    // deeper than it could ever rise (its first speed for every rising frame)
+    // so that it stays on that side of zero all the way.
+    const int32_t start = PixelRect::cut_toward_zero(JUMP_SPEED * JUMP_SPEED / GRAVITY) + 1;
+    int32_t top = start;
+    // As Player::update: gravity first, then the move.
+    for (double vy = JUMP_SPEED + GRAVITY; vy < 0; vy += GRAVITY)
+        top = PixelRect::cut_toward_zero(top + vy);
+    return start - top;
+}
+
 namespace {
 
 constexpr size_t NONE = CollisionIndex::none;

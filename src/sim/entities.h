@@ -18,6 +18,11 @@ constexpr double GRAVITY = 0.8;
 constexpr int WALK_SPEED = 5;
 constexpr double JUMP_SPEED = -16;
 
+// How high a jump from standing ground lifts the knight, in whole pixels as
+// his rectangle moves. Computed from the speeds above by the knight's own
+// step, so that whatever reads it follows them.
+int jump_rise();
+
 // The knight and the princess stand in rectangles of one size.
 constexpr int KNIGHT_WIDTH = 96;
 constexpr int KNIGHT_HEIGHT = 128;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "solver/solver.h"
+// orvellin-solve: the command line on the standard streams.
+#include "solver/command_line.h"
 
 #include <iostream>
 

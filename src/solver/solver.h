@@ -2,14 +2,17 @@
 #pragma once
 // orvellin-solve: searches the game's own simulation for a replay script
 // that reaches an end screen of a level, for a level maker who wants proof
-// that each ending can be reached.
+// that each ending can be reached. This room holds the search's rounds; its
+// pieces have rooms of their own beside it: the states (node), what an
+// ending wants (wanted), one state's expansion (expand), the knight-alone
+// map behind the estimate (level_map), the queues (frontier), the route's
+// trace-back (route), and the program around it (pool, command_line).
 
 #include "sim/endings.h"
 #include "sim/world.h"
 
 #include <chrono>
 #include <cstddef>
-#include <iosfwd>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,8 +57,5 @@ Solution solve(const World& level, int width, int height, Ending ending, const S
 
 // The replay script of a found route: the title screen's key, then the moves.
 std::string script_text(const Solution& solution, Ending ending);
-
-// orvellin-solve [--ending NAME]... [--seconds N] [--out DIR]; the exit status.
-int solve_main(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 } // namespace orvellin

@@ -1,23 +1,22 @@
 // SPDX-License-Identifier: MIT
-// The world's whole-state copy, and the solver on small levels of its own.
+// The world's whole-state copy, the rise of a jump that the solver's stair
+// estimate takes from the rules, and the solver on small levels of its own.
 
-#include "support.h"
+#include "play.h"
 
-#include "replay.h"
-#include "solver.h"
+#include "sim/entities.h"
+#include "sim/gifts.h"
+#include "sim/level.h"
+#include "sim/world_copy.h"
+#include "solver/solver.h"
 
-#include <fstream>
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sstream>
 
+namespace orvellin::testing {
 namespace {
-
-std::string read(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Everything a frame can change, in list order: two worlds that describe
 // alike after every frame behave alike.
@@ -36,7 +35,7 @@ std::string describe(const World& w)
     const Player& p = *w.player;
     object(p);
     out << p.vx << ',' << p.vy << ',' << p.on_ground << ',' << p.carrying.value_or("-") << '\n';
-    for (const Gift* g : w.gifts) {
+    for (const Block* g : w.blocks) {
         object(*g);
         out << g->vy << ' ';
     }
@@ -46,7 +45,7 @@ std::string describe(const World& w)
     for (const GameObject* o : w.objects)
         if (!dynamic_cast<const Wall*>(o))
             object(*o);
-    for (const GroundGift& g : w.ground_gifts) {
+    for (const LyingGift& g : w.lying_gifts) {
         out << g.rect.x << ',' << g.rect.y << ' ';
         sprite(g.sprite);
     }
@@ -58,60 +57,13 @@ std::string describe(const World& w)
     return out.str();
 }
 
-// The frames of a replay script: keys held and events of each.
-struct Frame {
-    HeldKeys keys;
-    std::vector<SDL_Event> events;
-};
-
-std::vector<Frame> frames_of(const std::string& script_text)
-{
-    Script script = parse_script(script_text);
-    std::vector<Frame> frames;
-    HeldKeys held;
-    std::vector<SDL_Event> queued;
-    for (const Directive& d : script.steps) {
-        if (d.kind == Directive::hold)
-            held = d.keys;
-        else if (d.kind == Directive::press)
-            queued.push_back(key_down(key_of(d)));
-        else if (d.kind == Directive::frames)
-            for (uint32_t i = 0; i < d.value; ++i) {
-                frames.push_back({held, i == 0 ? queued : std::vector<SDL_Event>{}});
-                if (i == 0)
-                    queued.clear();
-            }
-    }
-    return frames;
-}
-
-struct Playing {
-    std::unique_ptr<World> world = std::make_unique<World>();
-    std::unique_ptr<Camera> camera;
-    HeldKeys keys;
-    ScreenState state = ScreenState::start;
-    bool run = true;
-
-    explicit Playing(const std::string& level)
-    {
-        world->held_keys = [this] { return keys; };
-        auto [width, height] = load_map_text(*world, level, "level.txt");
-        camera = std::make_unique<Camera>(width, height);
-    }
-    void frame(const Frame& f)
-    {
-        keys = f.keys;
-        step_frame(*world, *camera, state, run, 0, f.events);
-    }
-};
-
 // The hand-made all-gifts route picks up, sets down, stacks and pushes: a
 // copy taken at any of its frames and stepped on, with the original thrown
 // away, must go on exactly as the original did.
 TEST(WorldCopy, GoesOnAsTheOriginalFromAnyFrame)
 {
-    const std::string level = read("map.txt");
-    const std::vector<Frame> frames = frames_of(read(ORVELLIN_ENDINGS_DIR "/ending_all.txt"));
+    const std::string level = read_file("map.txt");
+    const std::vector<Frame> frames = frames_of(read_file(ORVELLIN_ENDINGS_DIR "/ending_all.txt"));
     ASSERT_GT(frames.size(), 1000u);
     std::vector<std::string> expected;
     {
@@ -120,7 +72,7 @@ TEST(WorldCopy, GoesOnAsTheOriginalFromAnyFrame)
             original.frame(f);
             expected.push_back(describe(*original.world));
         }
-        ASSERT_EQ(original.world->delivered_gifts.size(), GIFT_KINDS.size());
+        ASSERT_EQ(original.world->delivered_gifts.size(), GIFTS.size());
     }
     for (size_t from = 0; from < frames.size(); from += 1163) {
         Playing run(level);
@@ -138,7 +90,7 @@ TEST(WorldCopy, GoesOnAsTheOriginalFromAnyFrame)
 
 TEST(WorldCopy, SharesNoObjectWithTheOriginal)
 {
-    Playing run(read("map.txt"));
+    Playing run(read_file("map.txt"));
     for (const Frame& f : frames_of("press return\nframes 1\nhold a\nframes 40\n"))
         run.frame(f);
     auto copy = copy_world(*run.world);
@@ -153,11 +105,54 @@ TEST(WorldCopy, SharesNoObjectWithTheOriginal)
     EXPECT_EQ(owned.count(copy->princess), 1u);
 }
 
+// Open floor with room above the knight for any jump.
+const char* const OPEN_FLOOR = "999999\n"
+                               "6....7\n"
+                               "6....7\n"
+                               "6....7\n"
+                               "6....7\n"
+                               "6.x..7\n"
+                               "922229\n";
+
+// The solver's stair estimate takes the jump's rise from the rules: the
+// knight's own jump must rise exactly that high, and the shipped speeds must
+// give the 160 pixels the shipped level's ledges are built around.
+TEST(JumpRise, IsHowHighTheKnightJumps)
+{
+    EXPECT_EQ(jump_rise(), 160);
+    Playing run(OPEN_FLOOR);
+    for (const Frame& f : frames_of("press return\nframes 30\n"))
+        run.frame(f);
+    const int standing = run.world->player->rect.top();
+    int highest = standing;
+    for (const Frame& f : frames_of("hold w\nframes 60\n")) {
+        run.frame(f);
+        highest = std::min(highest, run.world->player->rect.top());
+    }
+    EXPECT_EQ(standing - highest, jump_rise());
+}
+
+// The reason is built from the gift table: every kind that impresses, in the
+// table's order.
+TEST(ImpossibleReason, NamesEveryKindThatWouldImpress)
+{
+    World world;
+    load_map_text(world, read_file(std::string(ORVELLIN_SOLVER_LEVELS) + "/set_down_step.txt"), "level.txt");
+    EXPECT_EQ(impossible_reason(world, Ending::impressed), "no horse, house, tower or dragon lies in the level");
+    EXPECT_EQ(impossible_reason(world, Ending::tasteful), "");
+}
+
 struct Case {
     const char* level;
     Ending ending;
     Solution::Outcome outcome;
 };
+
+// The level and the ending, in a failing test's message.
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.level << ", " << ending_name(c.ending);
+}
 
 class SolverLevels : public ::testing::TestWithParam<Case> {};
 
@@ -166,7 +161,7 @@ class SolverLevels : public ::testing::TestWithParam<Case> {};
 TEST_P(SolverLevels, FindsTheRouteOrSaysWhyNot)
 {
     const Case& c = GetParam();
-    const std::string level = read(std::string(ORVELLIN_SOLVER_LEVELS) + "/" + c.level + ".txt");
+    const std::string level = read_file(std::string(ORVELLIN_SOLVER_LEVELS) + "/" + c.level + ".txt");
     World world;
     auto [width, height] = load_map_text(world, level, "level.txt");
     SolveLimits limits;
@@ -202,3 +197,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.level) + "_" + ending_name(info.param.ending); });
 
 } // namespace
+} // namespace orvellin::testing

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The endings are searched at once, one a thread: each search has worlds of
+// its own and shares nothing with the others, so a core each is all it takes.
+
+#include <cstddef>
+#include <functional>
+
+namespace orvellin {
+
+// Runs job(0) to job(count - 1), each on a thread of its own (the calling
+// thread runs one of them), and returns when all are done.
+void run_each(size_t count, const std::function<void(size_t)>& job);
+
+} // namespace orvellin

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// The solver tests' own player: a level stepped frame by frame from a script.
+#include "play.h"
+
+#include "replay/script.h"
+#include "sim/level.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace orvellin::testing {
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<Frame> frames_of(const std::string& script_text)
+{
+    const Script script = parse_script(script_text);
+    ScriptPlayer player(script);
+    std::vector<Frame> frames;
+    for (ScriptPlayer::Step step; (step = player.next()) != ScriptPlayer::Step::end;)
+        if (step == ScriptPlayer::Step::frame)
+            frames.push_back({player.held(), player.events()});
+    return frames;
+}
+
+Playing::Playing(const std::string& level)
+{
+    world->held_keys = [this] { return keys; };
+    auto [width, height] = load_map_text(*world, level, "level.txt");
+    camera = std::make_unique<Camera>(width, height);
+}
+
+void Playing::frame(const Frame& f)
+{
+    keys = f.keys;
+    step_frame(*world, *camera, state, run, 0, f.events);
+}
+
+} // namespace orvellin::testing

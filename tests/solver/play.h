@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The solver tests' way to play a level: the simulation alone, fed by the
+// one script player, with no window and no images, as the solver plays it.
+
+#include "sim/camera.h"
+#include "sim/frame.h"
+#include "sim/world.h"
+
+#include <SDL_events.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvellin::testing {
+
+std::string read_file(const std::string& path);
+
+// One frame of a script: the keys held and the events delivered in it.
+struct Frame {
+    HeldKeys keys;
+    std::vector<SDL_Event> events;
+};
+
+// Every frame a script runs, as ScriptPlayer hands them out.
+std::vector<Frame> frames_of(const std::string& script_text);
+
+// A level from its text, stepped a frame at a time from the title screen.
+struct Playing {
+    explicit Playing(const std::string& level);
+    void frame(const Frame& f);
+
+    std::unique_ptr<World> world = std::make_unique<World>();
+    std::unique_ptr<Camera> camera;
+    HeldKeys keys;
+    ScreenState state = ScreenState::start;
+    bool run = true;
+};
+
+} // namespace orvellin::testing
