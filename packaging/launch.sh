@@ -16,9 +16,10 @@ selfgz"$$"*) trap 'rm -rf -- "$unpack_dir"' EXIT ;;
 esac
 
 # Without its SDL libraries the loader would name only the first one missing,
-# and not what to install: name them all, with their packages, on one line.
+# and not what to install: name them all, with their packages, on one line,
+# in an order that does not hang on the order the program was linked in.
 if command -v ldd >/dev/null 2>&1; then
-  missing=$(ldd ./orvellin 2>/dev/null | awk '$2 == "=>" && $3 == "not" && $4 == "found" { print $1 }')
+  missing=$(ldd ./orvellin 2>/dev/null | awk '$2 == "=>" && $3 == "not" && $4 == "found" { print $1 }' | LC_ALL=C sort)
   if [ -n "$missing" ]; then
     packages=()
     for lib in $missing; do

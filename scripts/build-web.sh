@@ -170,7 +170,8 @@ if [ ! -e "$prefix/lib/libSDL2_mixer.a" ]; then
 fi
 [ "${1:-}" = deps ] && exit 0
 
-# --- The game: the native sources, compiled once, linked twice.
+# --- The game: the native build's own list of sources (src/sources.cmake),
+# compiled once, linked twice.
 obj="$out/obj"
 mkdir -p "$obj" "$deps/include"
 # Only nlohmann's headers from the host: the rest of /usr/include is glibc's.
@@ -184,25 +185,28 @@ stale() {
 }
 # The level makers' solver is a native tool: the page and the replay driver
 # need none of it.
-sources=()
-for file in "$here"/src/*.cpp "$here/web/web_main.cpp"; do
-    case $(basename "$file") in solver.cpp|orvellin_solve.cpp) ;; *) sources+=("$file") ;; esac
-done
+layer_sources() {
+    cmake -DLAYERS="$1" -P "$here/src/sources.cmake" | sed "s|^|$here/src/|"
+}
+mapfile -t core_sources < <(layer_sources "CORE;SIM;DRAW;APP;SCRIPT;REPLAY")
+replay_main=$(layer_sources REPLAY_MAIN)
 pids=()
-objects=()
-for file in "${sources[@]}"; do
-    name=$(basename "$file" .cpp)
-    objects+=("$obj/$name.o")
-    stale "$file" "$obj/$name.o" || continue
-    em++ "${game_flags[@]}" -c "$file" -o "$obj/$name.o" &
+object_of() {
+    # One object a source, named by its path under the tree, so that two
+    # rooms may hold files of one name.
+    local rel=${1#"$here/"}
+    echo "$obj/${rel//\//_}.o"
+}
+core=()
+for file in "${core_sources[@]}" "$replay_main" "$here/web/web_main.cpp"; do
+    o=$(object_of "$file")
+    case $file in "$replay_main"|*/web_main.cpp) ;; *) core+=("$o") ;; esac
+    stale "$file" "$o" || continue
+    em++ "${game_flags[@]}" -c "$file" -o "$o" &
     pids+=($!)
     if [ ${#pids[@]} -ge "$jobs" ]; then wait "${pids[0]}"; pids=("${pids[@]:1}"); fi
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
-core=()
-for o in "${objects[@]}"; do
-    case $(basename "$o") in orvellin.o|orvellin_replay.o|web_main.o) ;; *) core+=("$o") ;; esac
-done
 # By path: emcc takes -lSDL2 and the like for its own ports, which it would
 # download.
 libs=()
@@ -215,7 +219,7 @@ link_flags=(-O2 -fexceptions -sALLOW_MEMORY_GROWTH=1 "-sDEFAULT_LIBRARY_FUNCS_TO
 site="$out/site"
 rm -rf "$site"
 mkdir -p "$site"
-em++ "${link_flags[@]}" -o "$site/orvellin.js" "${core[@]}" "$obj/web_main.o" "${libs[@]}" \
+em++ "${link_flags[@]}" -o "$site/orvellin.js" "${core[@]}" "$(object_of "$here/web/web_main.cpp")" "${libs[@]}" \
     --preload-file "$here/data@/orvellin" --exclude-file '*.md' \
     -sEXPORTED_FUNCTIONS=_main,_orvellin_knight_x,_orvellin_screen,_orvellin_frames \
     -sEXPORTED_RUNTIME_METHODS=FS -sINVOKE_RUN=1
@@ -226,7 +230,7 @@ rm -f "$out/orvellin-web.zip"
 
 # The replay driver for Node: the real file system, the real exit status.
 mkdir -p "$out/replay"
-em++ "${link_flags[@]}" -o "$out/replay/orvellin-replay.js" "${core[@]}" "$obj/orvellin_replay.o" "${libs[@]}" \
+em++ "${link_flags[@]}" -o "$out/replay/orvellin-replay.js" "${core[@]}" "$(object_of "$replay_main")" "${libs[@]}" \
     -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node --pre-js "$here/web/replay_node.js"
 cp "$here/web/orvellin-replay.sh" "$out/orvellin-replay"
 echo "build-web: $site, $out/orvellin-web.zip, $out/orvellin-replay"

@@ -8,11 +8,14 @@
 // FrameSteps::MOST) and prints the
 // last frame's trace line when it ends.
 
-#include "entities.h"
+#include "app/game.h"
+#include "app/input.h"
+#include "core/error.h"
+#include "core/files.h"
 #include "frame_steps.h"
-#include "main.h"
-#include "replay.h"
-#include "text.h"
+#include "replay/script.h"
+#include "replay/trace.h"
+#include "sim/entities.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -27,41 +30,19 @@
 // EM_ASM's JavaScript names its arguments $0, $1, ...
 #pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
 
+using namespace orvellin;
+
 namespace {
 
 // Where the page's packed data is mounted (see build-web.sh).
 constexpr const char* DATA_DIR = "/orvellin";
 
-// A replay script walked one frame at a time: what the native driver does in
-// one pass of its loop, spread over the browser's callbacks.
+// A replay script played through the browser's callbacks, a frame at a time;
+// the page takes no pictures, so its shots are passed over.
 struct ScriptedPlay {
+    explicit ScriptedPlay(Script script_) : script(std::move(script_)), player(script) {}
     Script script;
-    size_t step = 0;      // the next directive
-    size_t queued = 0;    // the first directive whose events are not yet delivered
-    uint32_t left = 0;    // frames left of the current frames directive
-    HeldKeys held;
-
-    // The events of the next frame, or nothing when the script has ended.
-    std::optional<std::vector<SDL_Event>> next()
-    {
-        std::vector<SDL_Event> events;
-        while (left == 0) {
-            if (step == script.steps.size())
-                return std::nullopt;
-            const Directive& d = script.steps[step++];
-            if (d.kind == Directive::hold)
-                held = d.keys;
-            if (d.kind == Directive::frames) {
-                for (size_t i = queued; i + 1 < step; ++i)
-                    if (script.steps[i].kind == Directive::press || script.steps[i].kind == Directive::quit)
-                        events.push_back(scripted_event(script.steps[i]));
-                queued = step;
-                left = d.value;
-            }
-        }
-        --left;
-        return events;
-    }
+    ScriptPlayer player;
 };
 
 struct Page {
@@ -95,10 +76,13 @@ void frame()
             std::vector<SDL_Event> events = poll_events();
             if (page->replay) {
                 // The keyboard has no say in a replay.
-                auto scripted = page->replay->next();
-                if (!scripted)
+                ScriptPlayer& player = page->replay->player;
+                ScriptPlayer::Step step;
+                while ((step = player.next()) == ScriptPlayer::Step::shot) {
+                }
+                if (step == ScriptPlayer::Step::end)
                     return finish(0);
-                events = std::move(*scripted);
+                events = player.events();
             }
             run_frame(page->game, events);
             if (++page->frame == 1)
@@ -142,15 +126,14 @@ int main(int argc, char** argv)
             std::string failure = read_text_file(argv[2], text);
             if (!failure.empty())
                 throw GameError(std::string(argv[2]) + ": " + failure);
-            page->replay = std::make_unique<ScriptedPlay>();
-            page->replay->script = parse_script(text);
+            page->replay = std::make_unique<ScriptedPlay>(parse_script(text));
             if (argc >= 4)
                 page->speed = std::max(1.0, std::atof(argv[3]));
         }
         start_game(page->game);
         if (page->replay) {
             ScriptedPlay* replay = page->replay.get();
-            page->game.world->held_keys = [replay] { return replay->held; };
+            page->game.world->held_keys = [replay] { return replay->player.held(); };
         }
     } catch (const std::exception& error) {
         std::cerr << "orvellin: " << error.what() << std::endl;

@@ -7,10 +7,10 @@ namespace orvellin {
 
 namespace {
 
-// Placed gifts are hashed into cells of two tiles.
-constexpr int64_t GIFT_CELL = 2 * TILE;
-// A query wider than this many cells walks the gifts instead.
-constexpr int64_t MOST_GIFT_CELLS = 16;
+// Placed blocks are hashed into cells of two tiles.
+constexpr int64_t BLOCK_CELL = 2 * TILE;
+// A query wider than this many cells walks the blocks instead.
+constexpr int64_t MOST_BLOCK_CELLS = 16;
 
 int64_t floor_div(int64_t a, int64_t b)
 {
@@ -37,9 +37,9 @@ void CollisionIndex::sync(const std::vector<GameObject*>& colliders)
         entry.block = colliders[i]->as_block();
         entries_.push_back(entry);
         if (entry.block) {
-            gift_ids_[colliders[i]] = static_cast<uint32_t>(i);
-            all_gifts_.push_back(static_cast<uint32_t>(i));
-            place_gift(static_cast<uint32_t>(i));
+            block_ids_[colliders[i]] = static_cast<uint32_t>(i);
+            all_blocks_.push_back(static_cast<uint32_t>(i));
+            place_block(static_cast<uint32_t>(i));
         } else {
             walls_dirty_ = true;
         }
@@ -54,55 +54,55 @@ void CollisionIndex::sync(const std::vector<GameObject*>& colliders)
     }
 }
 
-CollisionIndex::CellSpan CollisionIndex::gift_cells(const PixelRect& r)
+CollisionIndex::CellSpan CollisionIndex::block_cells(const PixelRect& r)
 {
     if (r.w <= 0 || r.h <= 0)
         return {};
-    return {static_cast<int32_t>(floor_div(r.x, GIFT_CELL)), static_cast<int32_t>(floor_div(r.y, GIFT_CELL)),
-            static_cast<int32_t>(floor_div(int64_t{r.x} + r.w - 1, GIFT_CELL)),
-            static_cast<int32_t>(floor_div(int64_t{r.y} + r.h - 1, GIFT_CELL))};
+    return {static_cast<int32_t>(floor_div(r.x, BLOCK_CELL)), static_cast<int32_t>(floor_div(r.y, BLOCK_CELL)),
+            static_cast<int32_t>(floor_div(int64_t{r.x} + r.w - 1, BLOCK_CELL)),
+            static_cast<int32_t>(floor_div(int64_t{r.y} + r.h - 1, BLOCK_CELL))};
 }
 
-void CollisionIndex::place_gift(uint32_t id)
+void CollisionIndex::place_block(uint32_t id)
 {
     Entry& e = entries_[id];
-    e.cells = gift_cells(e.object->rect);
+    e.cells = block_cells(e.object->rect);
     for (int64_t cy = e.cells.y0; cy <= e.cells.y1; ++cy)
         for (int64_t cx = e.cells.x0; cx <= e.cells.x1; ++cx)
-            gift_cells_[cell_key(cx, cy)].push_back(id);
+            block_cells_[cell_key(cx, cy)].push_back(id);
 }
 
-void CollisionIndex::lift_gift(uint32_t id)
+void CollisionIndex::lift_block(uint32_t id)
 {
     const CellSpan& cells = entries_[id].cells;
     for (int64_t cy = cells.y0; cy <= cells.y1; ++cy)
         for (int64_t cx = cells.x0; cx <= cells.x1; ++cx) {
-            auto cell = gift_cells_.find(cell_key(cx, cy));
-            if (cell == gift_cells_.end())
+            auto cell = block_cells_.find(cell_key(cx, cy));
+            if (cell == block_cells_.end())
                 continue;
             std::vector<uint32_t>& ids = cell->second;
             ids.erase(std::find(ids.begin(), ids.end(), id));
             if (ids.empty())
-                gift_cells_.erase(cell);
+                block_cells_.erase(cell);
         }
 }
 
-void CollisionIndex::moved(const std::vector<GameObject*>& colliders, const GameObject& gift)
+void CollisionIndex::moved(const std::vector<GameObject*>& colliders, const GameObject& block)
 {
     sync(colliders);
-    auto it = gift_ids_.find(&gift);
-    if (it == gift_ids_.end())
+    auto it = block_ids_.find(&block);
+    if (it == block_ids_.end())
         return; // not a collider of this world
     const uint32_t id = it->second;
-    // Most moves stay within the cells the gift already sits in.
-    if (gift_cells(gift.rect) == entries_[id].cells)
+    // Most moves stay within the cells the block already sits in.
+    if (block_cells(block.rect) == entries_[id].cells)
         return;
-    lift_gift(id);
-    place_gift(id);
+    lift_block(id);
+    place_block(id);
 }
 
 size_t CollisionIndex::first_overlap(const std::vector<GameObject*>& colliders, const PixelRect& r, size_t from,
-                                     const GameObject* skip, bool gifts_only)
+                                     const GameObject* skip, bool blocks_only)
 {
     sync(colliders);
     size_t best = none;
@@ -110,20 +110,20 @@ size_t CollisionIndex::first_overlap(const std::vector<GameObject*>& colliders, 
         if (id >= from && id < best && entries_[id].object != skip && entries_[id].object->rect.overlaps(r))
             best = id;
     };
-    if (!gifts_only)
+    if (!blocks_only)
         walls_.visit(r, consider);
-    if (all_gifts_.empty() || r.w <= 0 || r.h <= 0)
+    if (all_blocks_.empty() || r.w <= 0 || r.h <= 0)
         return best;
-    const CellSpan cells = gift_cells(r);
-    if (int64_t{cells.x1} - cells.x0 >= MOST_GIFT_CELLS || int64_t{cells.y1} - cells.y0 >= MOST_GIFT_CELLS) {
-        for (uint32_t id : all_gifts_)
+    const CellSpan cells = block_cells(r);
+    if (int64_t{cells.x1} - cells.x0 >= MOST_BLOCK_CELLS || int64_t{cells.y1} - cells.y0 >= MOST_BLOCK_CELLS) {
+        for (uint32_t id : all_blocks_)
             consider(id);
         return best;
     }
     for (int64_t cy = cells.y0; cy <= cells.y1; ++cy)
         for (int64_t cx = cells.x0; cx <= cells.x1; ++cx) {
-            auto cell = gift_cells_.find(cell_key(cx, cy));
-            if (cell != gift_cells_.end())
+            auto cell = block_cells_.find(cell_key(cx, cy));
+            if (cell != block_cells_.end())
                 for (uint32_t id : cell->second)
                     consider(id);
         }

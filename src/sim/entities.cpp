@@ -40,7 +40,7 @@ struct ListColliders {
                 return i;
         return NONE;
     }
-    Block* gift_at(size_t i) const { return list[i]->as_block(); }
+    Block* block_at(size_t i) const { return list[i]->as_block(); }
     void moved(const Block&) const {}
 };
 
@@ -51,12 +51,12 @@ struct IndexedColliders {
     {
         return world.collision.first_overlap(world.colliders, r, from, skip, false);
     }
-    size_t first_gift_overlap(const PixelRect& r, size_t from) const
+    size_t first_block_overlap(const PixelRect& r, size_t from) const
     {
         return world.collision.first_overlap(world.colliders, r, from, nullptr, true);
     }
-    Block* gift_at(size_t i) const { return world.collision.gift_at(i); }
-    void moved(const Block& gift) const { world.collision.moved(world.colliders, gift); }
+    Block* block_at(size_t i) const { return world.collision.block_at(i); }
+    void moved(const Block& block) const { world.collision.moved(world.colliders, block); }
 };
 
 template <class Colliders>
@@ -74,8 +74,8 @@ bool push_blocks(Block& block, int offset, const Colliders& colliders, std::set<
     const PixelRect test = block.rect.moved(offset, 0);
     for (size_t i = colliders.first_overlap(test, 0, &block); i != NONE;
          i = colliders.first_overlap(test, i + 1, &block)) {
-        Block* gift = colliders.gift_at(i);
-        if (!gift || !push_blocks(*gift, offset, colliders, visited))
+        Block* pushed = colliders.block_at(i);
+        if (!pushed || !push_blocks(*pushed, offset, colliders, visited))
             return false;
     }
     block.rect.set_left(block.rect.left() + offset);
@@ -153,8 +153,8 @@ void Player::update(World& world)
     rect.set_left(rect.left() + vx);
     // Every block the knight overlaps, in list order, as each stands when
     // its turn comes: a push may move later ones.
-    for (size_t i = colliders.first_gift_overlap(rect, 0); i != NONE; i = colliders.first_gift_overlap(rect, i + 1))
-        push_chain(*colliders.gift_at(i), vx, world);
+    for (size_t i = colliders.first_block_overlap(rect, 0); i != NONE; i = colliders.first_block_overlap(rect, i + 1))
+        push_chain(*colliders.block_at(i), vx, world);
     // Each snap moves the knight, so the next overlap is looked for from his
     // new place, further down the list.
     if (vx != 0) {

@@ -9,10 +9,10 @@
 namespace {
 
 size_t walk_list(const std::vector<GameObject*>& colliders, const PixelRect& r, size_t from, const GameObject* skip,
-                 bool gifts_only)
+                 bool blocks_only)
 {
     for (size_t i = from; i < colliders.size(); ++i) {
-        if (colliders[i] == skip || (gifts_only && !dynamic_cast<Block*>(colliders[i])))
+        if (colliders[i] == skip || (blocks_only && !dynamic_cast<Block*>(colliders[i])))
             continue;
         if (colliders[i]->rect.overlaps(r))
             return i;
@@ -81,9 +81,9 @@ TEST(CollisionIndex, AnswersAsTheListDoes)
                     r = gifts[rng() % gifts.size()]->rect.moved(5, 1);
                 size_t from = world.colliders.empty() ? 0 : rng() % (world.colliders.size() + 1);
                 const GameObject* skip = gifts.empty() ? nullptr : gifts[rng() % gifts.size()];
-                bool gifts_only = q % 3 == 0;
-                ASSERT_EQ(world.collision.first_overlap(world.colliders, r, from, skip, gifts_only),
-                          walk_list(world.colliders, r, from, skip, gifts_only))
+                bool blocks_only = q % 3 == 0;
+                ASSERT_EQ(world.collision.first_overlap(world.colliders, r, from, skip, blocks_only),
+                          walk_list(world.colliders, r, from, skip, blocks_only))
                     << "round " << round << " query " << r.x << "," << r.y << " " << r.w << "x" << r.h;
             }
         }
