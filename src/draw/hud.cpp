@@ -83,16 +83,16 @@ void draw_carried(Screen& screen, const World& world, const Camera& camera, bool
 
 void draw_inventory(Screen& screen, const World& world, TTF_Font* font)
 {
-    draw_text(screen, font, "Inventory:", 32, HEIGHT - 102);
+    draw_text(screen, font, INVENTORY_TEXT, 32, HEIGHT - 102);
     const auto& carrying = world.player->carrying;
-    draw_text(screen, font, carrying ? *carrying : "empty", 32, HEIGHT - 62);
+    draw_text(screen, font, carrying ? *carrying : NOTHING_CARRIED_TEXT, 32, HEIGHT - 62);
 }
 
 void draw_princess_message(Screen& screen, const World& world, TTF_Font* font)
 {
     if (world.princess_message.empty())
         return;
-    draw_text(screen, font, "Princess:", WIDTH - 612, HEIGHT - 102);
+    draw_text(screen, font, PRINCESS_TEXT, WIDTH - 612, HEIGHT - 102);
     draw_text(screen, font, world.princess_message, WIDTH - 612, HEIGHT - 62);
 }
 

@@ -10,6 +10,11 @@
 
 namespace orvellin {
 
+// The panels' lines, beside what is carried and what she said.
+constexpr const char* INVENTORY_TEXT = "Inventory:";
+constexpr const char* NOTHING_CARRIED_TEXT = "empty";
+constexpr const char* PRINCESS_TEXT = "Princess:";
+
 void draw_inventory(Screen& screen, const World& world, TTF_Font* font);
 void draw_princess_message(Screen& screen, const World& world, TTF_Font* font);
 // The keys and what they do, in the strip at the foot of the window; left out

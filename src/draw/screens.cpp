@@ -12,8 +12,8 @@ void draw_start(Screen& screen, const Fonts& fonts)
     if (keep_page(screen, "start"))
         return;
     clear_screen_to(screen, frames_of("sky", "idle").front(), 0);
-    draw_text_centered(screen, fonts.big, "Orvellin", HEIGHT / 2 - 80);
-    draw_text_centered(screen, fonts.small, "[press any key to start]", HEIGHT / 2 + 10);
+    draw_text_centered(screen, fonts.big, TITLE_TEXT, HEIGHT / 2 - 80);
+    draw_text_centered(screen, fonts.small, START_TEXT, HEIGHT / 2 + 10);
     end_page(screen, "start");
 }
 
@@ -24,10 +24,10 @@ void draw_end(Screen& screen, const Fonts& fonts, const World& world, bool keys_
     if (keep_page(screen, page))
         return;
     clear_screen_to(screen, frames_of("sky", "idle").front(), 0);
-    draw_text_centered(screen, fonts.big, "THE END", HEIGHT / 2 - 60);
+    draw_text_centered(screen, fonts.big, END_TITLE_TEXT, HEIGHT / 2 - 60);
     draw_text_centered(screen, fonts.small, verdict, HEIGHT / 2 + 10);
     if (keys_count)
-        draw_text_centered(screen, fonts.small, "[press any key]", HEIGHT / 2 + 80);
+        draw_text_centered(screen, fonts.small, END_KEYS_TEXT, HEIGHT / 2 + 80);
     end_page(screen, page);
 }
 

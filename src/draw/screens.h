@@ -8,6 +8,12 @@
 
 namespace orvellin {
 
+// The screens' lines.
+constexpr const char* TITLE_TEXT = "Orvellin";
+constexpr const char* START_TEXT = "[press any key to start]";
+constexpr const char* END_TITLE_TEXT = "THE END";
+constexpr const char* END_KEYS_TEXT = "[press any key]";
+
 void draw_start(Screen& screen, const Fonts& fonts);
 // `keys_count`: a key press would now end the game, which a line says.
 void draw_end(Screen& screen, const Fonts& fonts, const World& world, bool keys_count);

@@ -121,18 +121,19 @@ TEST(Text, EveryLineOfTheGameFitsTheWindow)
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888);
     Screen screen{surface};
 
-    draw_text_centered(screen, big, "Orvellin", 240);
-    draw_text_centered(screen, small, "[press any key to start]", 330);
-    draw_text_centered(screen, big, "THE END", 260);
+    draw_text_centered(screen, big, TITLE_TEXT, 240);
+    draw_text_centered(screen, small, START_TEXT, 330);
+    draw_text_centered(screen, big, END_TITLE_TEXT, 260);
+    draw_text_centered(screen, small, END_KEYS_TEXT, 400);
     for (Ending ending : ENDINGS)
         draw_text_centered(screen, small, ending_message(ending), 330);
     for (const GiftKind& gift : GIFTS)
         draw_text(screen, hud, gift.answer, 348, 578);
-    draw_text(screen, hud, "Princess:", 348, 538);
-    draw_text(screen, hud, "Inventory:", 32, 538);
+    draw_text(screen, hud, PRINCESS_TEXT, 348, 538);
+    draw_text(screen, hud, INVENTORY_TEXT, 32, 538);
     for (const GiftKind& gift : GIFTS)
         draw_text(screen, hud, gift.kind, 32, 578);
-    draw_text(screen, hud, "empty", 32, 578);
+    draw_text(screen, hud, NOTHING_CARRIED_TEXT, 32, 578);
 
     for (const DrawnText& t : screen.texts) {
         EXPECT_GE(t.x, 0) << t.text;
@@ -192,4 +193,48 @@ TEST(GameObject, StandsOnItsRectanglesBottomShiftedByTheCamera)
     for (int y = top; y < top + image.height(); y += 7)
         for (int i = 0; i < image.width(); ++i)
             ASSERT_EQ(mirrored.at(60 + i, y), expected.at(60 + image.width() - 1 - i, y));
+}
+
+TEST(GameObject, DrawsClippedAtTheWindowsEdgesOrNotAtAllOutsideIt)
+{
+    Camera camera(100000, 100000);
+    GameObject moon("moon", 0, 0, TILE, TILE);
+    const Image& image = image_of(moon.sprite);
+    // The whole image, well inside, as the reference.
+    Canvas whole;
+    moon.rect = PixelRect(200, 200, TILE, TILE);
+    draw_object(whole.screen, moon, camera);
+    const int left = 200, top = 200 + TILE - image.height();
+    ASSERT_FALSE(whole.same_as(Canvas())) << "the moon shows nothing";
+
+    // Hanging over the top-left corner and over the bottom-right one: what
+    // is inside the window is that part of the image, nothing else moved.
+    struct Case {
+        int dx, dy;  // where the image's top-left lands in the window
+    } cases[] = {{-image.width() / 2, -image.height() / 2}, {WIDTH - image.width() / 2, HEIGHT - image.height() / 2}};
+    for (const Case& c : cases) {
+        Canvas clipped;
+        moon.rect = PixelRect(c.dx, c.dy + image.height() - TILE, TILE, TILE);
+        draw_object(clipped.screen, moon, camera);
+        long compared = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int wx = c.dx + x, wy = c.dy + y;
+                if (wx < 0 || wy < 0 || wx >= WIDTH || wy >= HEIGHT)
+                    continue;
+                ASSERT_EQ(clipped.at(wx, wy), whole.at(left + x, top + y)) << c.dx << "," << c.dy;
+                ++compared;
+            }
+        EXPECT_EQ(compared, long(image.width() / 2) * (image.height() / 2));
+    }
+
+    // Wholly outside, near and far: not a pixel drawn.
+    for (PixelRect r : {PixelRect(-image.width(), 0, TILE, TILE), PixelRect(WIDTH, 100, TILE, TILE),
+                        PixelRect(0, HEIGHT + image.height() - TILE, TILE, TILE),
+                        PixelRect(5000, 5000, TILE, TILE), PixelRect(-100000, 0, TILE, TILE)}) {
+        Canvas canvas;
+        moon.rect = r;
+        draw_object(canvas.screen, moon, camera);
+        EXPECT_TRUE(canvas.same_as(Canvas())) << r.x << "," << r.y;
+    }
 }

@@ -1,11 +1,11 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# Plays a replay script on a level and measures how often the sky is in view:
+# Plays a replay script on a level and measures how often the moon is in view:
 # the share of game frames whose 960 x 640 view shows some of the moon's image.
 # The image stands on the bottom-left corner of its "k" tile and reaches up and
 # right of it by its size, read from the PNG.
 #
-# usage: sky_share.sh REPLAY DATA_DIR SCRIPT [MIN_PERCENT]
+# usage: moon_in_view.sh REPLAY DATA_DIR SCRIPT [MIN_PERCENT]
 # Prints the share; with MIN_PERCENT, fails when the share is below it.
 set -u
 if [ $# -lt 3 ] || [ $# -gt 4 ]; then
