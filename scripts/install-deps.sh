@@ -19,6 +19,8 @@ if [ "${1:-}" = "--tests" ]; then
   # each source file names.
   packages+=(libgtest-dev lame makeself desktop-file-utils clang libclang-rt-14-dev dpkg-dev lintian appstream)
   packages+=(licensecheck)
+  # python3 holds the changelog's three copies to one another.
+  packages+=(python3)
   # The browser build (scripts/build-web.sh) and its tests: emscripten, zip
   # for the site's archive, chromium to play the page, ImageMagick to compare
   # pictures; dpkg-dev above unpacks the SDL source packages. Node and npm
