@@ -26,7 +26,7 @@ esac
 licence_of() {
   case $1 in
   data/* | tests/fixtures/* | tests/golden/levels/* | tests/golden/scripts/* | \
-    tests/golden/cases.txt | tests/golden/traces.sha256 | tests/fuzz/corpus/* | \
+    tests/golden/cases.txt | tests/golden/expected/* | tests/fuzz/corpus/* | \
     tests/endings/ending_*.txt | tests/solver/levels/* | tests/solver/shipped/*) ;;
   LICENSE | *.md | packaging/copyright | packaging/changelog | *.json | *.png | *.mp3 | *.ttf | *.wasm) ;;
   # Changes to SDL's own files, under SDL's licence (zlib) as those are.
