@@ -23,13 +23,16 @@ mkdir -p "$build/findings"
 status=0
 for target in "${targets[@]}"; do
   # The run grows a corpus of its own; the committed seeds stay as they are.
+  # The level loader starts from the tests' own levels as well.
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
+  seeds=("$here/tests/fuzz/corpus/$target")
+  [ "$target" = level ] && seeds+=("$here/tests/fixtures")
   log="$build/$target.log"
   echo "=== fuzzing $target for ${seconds}s"
   if "$build/${target}_fuzz" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
        -artifact_prefix="$build/findings/$target-" -print_final_stats=1 \
-       "$corpus" "$here/tests/fuzz/corpus/$target" >"$log" 2>&1; then
+       "$corpus" "${seeds[@]}" >"$log" 2>&1; then
     grep -E "^stat::number_of_executed_units|^Done" "$log" || true
   else
     echo "fuzzing $target found a fault:"

@@ -25,7 +25,7 @@ esac
 # no header.
 licence_of() {
   case $1 in
-  data/* | tests/fixtures/* | tests/golden/levels/* | tests/golden/scripts/* | \
+  data/* | tests/fixtures/* | tests/golden/scripts/* | \
     tests/golden/cases.txt | tests/golden/expected/* | tests/fuzz/corpus/* | \
     tests/endings/ending_*.txt | tests/solver/levels/* | tests/solver/shipped/*) ;;
   LICENSE | *.md | packaging/copyright | packaging/changelog | *.json | *.png | *.mp3 | *.ttf | *.wasm) ;;
