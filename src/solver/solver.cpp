@@ -62,6 +62,9 @@ private:
     int32_t search_round(Frontier& frontier, size_t states, Stop& stop);
     // The rules an exhausted search kept to, in words.
     std::string rules(bool cut) const;
+    // Every round of one pass; the goal state's route in `result`, or why
+    // it stopped in `stop`.
+    void run_pass(Solution& result, size_t& states, Stop& stop, bool& cut);
     // Steps every move from one state; a goal state kept, or -1.
     int32_t expand_node(Frontier& frontier, int32_t at);
     // Whether S is worth a try from `parent`: a set-down or a useful pick-up.
@@ -74,6 +77,7 @@ private:
     const LevelMap& map_;
     int target_ = 0;     // set-downs this round allows
     int max_stack_ = LEAST_STACK;  // blocks a column may hold
+    bool anywhere_ = false;        // set-downs above her feet too
 };
 
 double Search::placed_distance(const Node& n) const
@@ -103,8 +107,8 @@ double Search::heuristic(const Node& n) const
     if (slots <= 0)
         return finish();
     if (n.carrying >= 0)
-        return placed + map_.frames_to(map_.to_band(), x, feet, band_distance(her_, x, feet)) +
-               (slots - 1) * map_.cycle() + to_her;
+        return placed + map_.frames_to(map_.to_band(anywhere_), x, feet, band_distance(her_, x, feet)) +
+               (slots - 1) * map_.cycle(anywhere_) + to_her;
     double best = -1;
     const std::vector<Lying>& lying = expand_.lying();
     for (size_t i = 0; i < lying.size(); ++i) {
@@ -113,13 +117,13 @@ double Search::heuristic(const Node& n) const
         const Lying& g = lying[i];
         double d = map_.frames_to(map_.to_gift(i), x, feet,
                                   std::abs(x - g.rect.centerx()) + std::abs(feet - g.rect.bottom())) +
-                   map_.gift_to_band(i);
+                   map_.gift_to_band(i, anywhere_);
         if (best < 0 || d < best)
             best = d;
     }
     if (best < 0)
         return finish();
-    return placed + best + (slots - 1) * map_.cycle() + to_her;
+    return placed + best + (slots - 1) * map_.cycle(anywhere_) + to_her;
 }
 
 int Search::stack_height(const Node& n)
@@ -161,9 +165,10 @@ bool Search::may_press_s(const Node& parent)
 {
     const int slots = target_ - static_cast<int>(parent.blocks.size());
     if (parent.carrying >= 0) {
-        // A block above her feet is no step towards her. Nor a tower taller
-        // than a climb.
-        return slots > 0 && parent.rect.bottom() >= her_.feet && stack_height(parent) <= max_stack_ &&
+        // In the first pass a block above her feet is taken for no step
+        // towards her; the second tries the whole band. Never on a tower
+        // taller than a climb.
+        return slots > 0 && (anywhere_ || parent.rect.bottom() >= her_.feet) && stack_height(parent) <= max_stack_ &&
                can_set_down(expand_.restore(parent));
     }
     if (slots <= 0)
@@ -236,7 +241,7 @@ std::string Search::rules(bool cut) const
                        "every block stand in the same " +
                        std::to_string(TILE / 8) +
                        " px square and the knight's fall speeds round to the same pixels a frame; a gift set "
-                       "down only with the knight's feet no higher than hers, on a column of at most " +
+                       "down on a column of at most " +
                        std::to_string(max_stack_) + " blocks";
     if (wanted_.every == ALL_KINDS)
         text += ", and one gift of each kind";
@@ -246,14 +251,9 @@ std::string Search::rules(bool cut) const
     return text;
 }
 
-Solution Search::run()
+void Search::run_pass(Solution& result, size_t& states, Stop& stop, bool& cut)
 {
-    const auto started = std::chrono::steady_clock::now();
-    Solution result;
     const auto [first, allowed_gifts] = rounds();
-    size_t states = 0;
-    Stop stop = Stop::none;
-    bool cut = false;
     for (target_ = first; target_ <= allowed_gifts && stop == Stop::none; ++target_) {
         Frontier frontier(target_ > LEG_SET_DOWNS, [this](const Node& n) { return heuristic(n); });
         const int32_t goal = search_round(frontier, states, stop);
@@ -263,8 +263,27 @@ Solution Search::run()
             result.moves = moves_to(frontier.nodes(), goal);
             result.frames = 1 + frontier.node(goal).frames;
             result.outcome = Solution::found;
-            break;
+            return;
         }
+    }
+}
+
+Solution Search::run()
+{
+    const auto started = std::chrono::steady_clock::now();
+    Solution result;
+    size_t states = 0;
+    Stop stop = Stop::none;
+    bool cut = false;
+    // First with set-downs no higher than her feet, where stairs to her
+    // stand and the search is quick; only when that tries everything, with
+    // set-downs anywhere in the band, where a level may have its only floor.
+    anywhere_ = false;
+    run_pass(result, states, stop, cut);
+    if (result.outcome != Solution::found && stop == Stop::none) {
+        anywhere_ = true;
+        cut = false;
+        run_pass(result, states, stop, cut);
     }
     if (result.outcome != Solution::found) {
         result.outcome = stop == Stop::states ? Solution::state_cap

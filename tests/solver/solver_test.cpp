@@ -143,6 +143,41 @@ TEST(ImpossibleReason, NamesEveryKindThatWouldImpress)
     EXPECT_EQ(impossible_reason(world, width, height, Ending::tasteful), "");
 }
 
+struct HandMade {
+    const char* level;
+    const char* route;
+    Ending ending;
+};
+
+void PrintTo(const HandMade& c, std::ostream* out)
+{
+    *out << c.level << ", " << c.route;
+}
+
+class HandMadeRoutes : public ::testing::TestWithParam<HandMade> {};
+
+// The levels that need what the search once ruled out: a route made by hand
+// proves each ending reachable, whatever the search says of it.
+TEST_P(HandMadeRoutes, ReachTheirEnding)
+{
+    const HandMade& c = GetParam();
+    Playing run(read_file(std::string(ORVELLIN_SOLVER_LEVELS) + "/" + c.level + ".txt"));
+    for (const Frame& f : frames_of(read_file(std::string(ORVELLIN_SOLVER_ROUTES) + "/" + c.route + ".txt"))) {
+        run.frame(f);
+        if (run.state == ScreenState::end)
+            break;
+    }
+    ASSERT_EQ(run.state, ScreenState::end) << "the knight stands at " << run.world->player->rect.x << ", "
+                                           << run.world->player->rect.y << " having delivered "
+                                           << run.world->delivered_gifts.size();
+    EXPECT_STREQ(end_message(run.world->delivered_gifts), ending_message(c.ending));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HandMadeRoutes,
+                         ::testing::Values(HandMade{"drop_hall", "drop_hall_star", Ending::star},
+                                           HandMade{"drop_hall_all", "drop_hall_all", Ending::all}),
+                         [](const auto& info) { return std::string(info.param.route); });
+
 struct Case {
     const char* level;
     Ending ending;
@@ -207,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"no_star", Ending::star, Solution::impossible, "no gift of a needed kind"},
                       Case{"no_star", Ending::impressed, Solution::found},
                       Case{"sealed_room", Ending::star, Solution::impossible, "every star lies sealed off"},
-                      Case{"sealed_room", Ending::tasteful, Solution::found}),
+                      Case{"sealed_room", Ending::tasteful, Solution::found},
+                      Case{"drop_hall", Ending::star, Solution::found}),
     [](const auto& info) {
         return std::string(info.param.level) + "_" + ending_name(info.param.ending) +
                (info.param.most_states < DEFAULT_MOST_STATES ? "_few_states" : "");
