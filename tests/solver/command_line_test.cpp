@@ -40,9 +40,16 @@ long lines(const std::string& text)
 }
 
 struct BadOptions {
+    const char* name;
     std::vector<std::string> args;
     const char* reason;
 };
+
+void PrintTo(const BadOptions& c, std::ostream* out)
+{
+    for (const std::string& arg : c.args)
+        *out << '"' << arg << "\" ";
+}
 
 class SolveRefuses : public ::testing::TestWithParam<BadOptions> {};
 
@@ -67,15 +74,17 @@ TEST_P(SolveRefuses, BadOptionsWithTheirReasonBeforeTheSearch)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SolveRefuses,
-    ::testing::Values(BadOptions{{"--seconds", "0"}, "--seconds wants a number above 0"},
-                      BadOptions{{"--seconds", "abc"}, "not \"abc\""},
-                      BadOptions{{"--seconds", "2e6"}, "at most 1000000"},
-                      BadOptions{{"--ending", "bogus"}, "--ending wants all, star, impressed or tasteful"},
-                      BadOptions{{"--max-states", "0"}, "--max-states wants a whole number from 1"},
-                      BadOptions{{"--max-states", "-5"}, "not \"-5\""},
-                      BadOptions{{"--out", ""}, "--out wants a folder"},
-                      BadOptions{{"--seconds"}, "--seconds wants a value"},
-                      BadOptions{{"--fast", "1"}, "unknown option \"--fast\""}));
+    ::testing::Values(BadOptions{"seconds_zero", {"--seconds", "0"}, "--seconds wants a number above 0"},
+                      BadOptions{"seconds_text", {"--seconds", "abc"}, "not \"abc\""},
+                      BadOptions{"seconds_too_many", {"--seconds", "2e6"}, "at most 1000000"},
+                      BadOptions{"ending_unknown", {"--ending", "bogus"},
+                                 "--ending wants all, star, impressed or tasteful"},
+                      BadOptions{"states_zero", {"--max-states", "0"}, "--max-states wants a whole number from 1"},
+                      BadOptions{"states_negative", {"--max-states", "-5"}, "not \"-5\""},
+                      BadOptions{"out_empty", {"--out", ""}, "--out wants a folder"},
+                      BadOptions{"value_missing", {"--seconds"}, "--seconds wants a value"},
+                      BadOptions{"option_unknown", {"--fast", "1"}, "unknown option \"--fast\""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SolveHelp, PrintsTheUsageAndSucceeds)
 {
