@@ -143,6 +143,22 @@ TEST(ImpossibleReason, NamesEveryKindThatWouldImpress)
     EXPECT_EQ(impossible_reason(world, width, height, Ending::tasteful), "");
 }
 
+// A set-down under a ceiling lifts the knight into it, and he climbs
+// through into a room that walls close on every side: the sealed-off proof
+// must allow for it, and call the star there within reach.
+TEST(ImpossibleReason, AllowsForTheClimbThroughACeiling)
+{
+    const std::string level = read_file(std::string(ORVELLIN_SOLVER_LEVELS) + "/ceiling_clip.txt");
+    Playing run(level);
+    for (const Frame& f : frames_of(read_file(std::string(ORVELLIN_SOLVER_ROUTES) + "/ceiling_clip_star.txt")))
+        run.frame(f);
+    ASSERT_EQ(run.world->player->carrying.value_or("nothing"), "star")
+        << "the knight stands at " << run.world->player->rect.x << ", " << run.world->player->rect.y;
+    World world;
+    auto [width, height] = load_map_text(world, level, "level.txt");
+    EXPECT_EQ(impossible_reason(world, width, height, Ending::star), "");
+}
+
 struct HandMade {
     const char* level;
     const char* route;
