@@ -57,6 +57,7 @@ set(ORVELLIN_SOLVER_SOURCES
   solver/level_map.cpp
   solver/frontier.cpp
   solver/route.cpp
+  solver/sealed.cpp
   solver/solver.cpp
   solver/pool.cpp
   solver/command_line.cpp

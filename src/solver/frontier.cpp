@@ -48,6 +48,7 @@ int32_t Frontier::next()
 {
     Leg& leg = legs_.back();
     if (leg.open.empty() || (by_legs_ && leg.expanded >= LEG_STATES)) {
+        cut_ = cut_ || !leg.open.empty();
         legs_.pop_back();
         return -1;
     }
@@ -57,8 +58,10 @@ int32_t Frontier::next()
     const Node& n = node(at);
     if (by_legs_ && n.blocks.size() > leg.blocks) {
         const Kinds kind = static_cast<Kinds>(1u << n.last);
-        if (leg.tried & kind)
+        if (leg.tried & kind) {
+            cut_ = true;
             return -1;
+        }
         leg.tried |= kind;
         legs_.emplace_back();
         legs_.back().blocks = n.blocks.size();

@@ -57,6 +57,9 @@ public:
     size_t size() const { return nodes_.size(); }
     // Distinct states met.
     size_t seen() const { return seen_.size(); }
+    // Whether a leg gave up with states left, or a set-down was passed over
+    // for a kind its leg had tried: then an empty frontier proves nothing.
+    bool cut() const { return cut_; }
 
 private:
     using Entry = std::pair<double, int32_t>;
@@ -74,6 +77,7 @@ private:
     std::vector<Leg> legs_;
     int32_t best_ = -1;
     int routes_ = 0;
+    bool cut_ = false;
 };
 
 } // namespace orvellin

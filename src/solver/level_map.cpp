@@ -61,7 +61,8 @@ LevelMap::LevelMap(Expander& expand, const Her& her, std::chrono::steady_clock::
 {
     walk(expand, deadline);
     measure(expand.lying(), her);
-    measure_cycle(expand.lying(), her);
+    measure_cycle(expand.lying(), her, false);
+    measure_cycle(expand.lying(), her, true);
 }
 
 uint64_t LevelMap::cell_of(int x, int feet)
@@ -162,32 +163,35 @@ void LevelMap::measure(const std::vector<Lying>& lying, const Her& her)
         }
         to_gift_.push_back(field_to(goal, {}));
     }
-    std::vector<char> band(count, 0), close(count, 0);
+    std::vector<char> band(count, 0), low(count, 0), close(count, 0);
     std::vector<float> placing(count, 0);
     for (size_t i = 0; i < count; ++i) {
         const int dx = std::abs(where[i].first - her.x);
-        band[i] = dx >= SET_DOWN_NEAR && dx <= SET_DOWN_FAR && where[i].second >= her.feet;
+        band[i] = dx >= SET_DOWN_NEAR && dx <= SET_DOWN_FAR;
+        low[i] = band[i] && where[i].second >= her.feet;
         placing[i] = static_cast<float>(dx - SET_DOWN_NEAR) / WALK_SPEED;
         close[i] = dx <= REACH_ACROSS && std::abs(where[i].second - her.feet) <= FEET_TOLERANCE;
     }
-    to_band_ = field_to(band, placing);
+    band_[false].field = field_to(low, placing);
+    band_[true].field = field_to(band, placing);
     to_her_ = field_to(close, {});
 }
 
-void LevelMap::measure_cycle(const std::vector<Lying>& lying, const Her& her)
+void LevelMap::measure_cycle(const std::vector<Lying>& lying, const Her& her, bool anywhere)
 {
     // From the cells where the knight overlaps a gift, the best way on to the
     // band; with no such cell, the straight way.
+    Band& band = band_[anywhere];
     double total = 0;
     for (size_t g = 0; g < lying.size(); ++g) {
         double best = band_distance(her, lying[g].rect.centerx(), lying[g].rect.bottom()) / WALK_SPEED;
         for (size_t i = 0; i < cells_.size(); ++i)
-            if (std::isfinite(to_gift_[g][i]) && to_gift_[g][i] == 0 && std::isfinite(to_band_[i]))
-                best = std::min(best, static_cast<double>(to_band_[i]));
-        gift_to_band_.push_back(best);
+            if (std::isfinite(to_gift_[g][i]) && to_gift_[g][i] == 0 && std::isfinite(band.field[i]))
+                best = std::min(best, static_cast<double>(band.field[i]));
+        band.from_gift.push_back(best);
         total += best;
     }
-    cycle_ = lying.empty() ? 0 : 2 * total / static_cast<double>(lying.size());
+    band.cycle = lying.empty() ? 0 : 2 * total / static_cast<double>(lying.size());
 }
 
 } // namespace orvellin

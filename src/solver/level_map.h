@@ -53,12 +53,14 @@ public:
     // came, or the field has no way, `straight` pixels at walking speed.
     double frames_to(const std::vector<float>& field, int x, int feet, double straight) const;
     const std::vector<float>& to_gift(size_t gift) const { return to_gift_[gift]; }
-    const std::vector<float>& to_band() const { return to_band_; }
+    // The band where the knight's feet are no higher than hers (`anywhere`
+    // false), or all of it.
+    const std::vector<float>& to_band(bool anywhere) const { return band_[anywhere].field; }
     const std::vector<float>& to_her() const { return to_her_; }
     // Frames from picking the gift up to setting it down.
-    double gift_to_band(size_t gift) const { return gift_to_band_[gift]; }
+    double gift_to_band(size_t gift, bool anywhere) const { return band_[anywhere].from_gift[gift]; }
     // Frames of one fetch and set-down, on average over the gifts.
-    double cycle() const { return cycle_; }
+    double cycle(bool anywhere) const { return band_[anywhere].cycle; }
 
 private:
     // The knight's cell: his centre and feet in cells.
@@ -67,7 +69,7 @@ private:
     void walk(Expander& expand, std::chrono::steady_clock::time_point deadline);
     std::vector<std::pair<int, int>> cell_centres() const;
     void measure(const std::vector<Lying>& lying, const Her& her);
-    void measure_cycle(const std::vector<Lying>& lying, const Her& her);
+    void measure_cycle(const std::vector<Lying>& lying, const Her& her, bool anywhere);
     // Frames to the nearest goal cell from every cell, each goal starting at
     // its `start_cost` (or 0 when empty).
     std::vector<float> field_to(const std::vector<char>& goal, const std::vector<float>& start_cost) const;
@@ -76,10 +78,13 @@ private:
     // into_[c]: the cells one move leads from into c, and the move's frames.
     std::vector<std::vector<std::pair<int32_t, float>>> into_;
     std::vector<std::vector<float>> to_gift_;
-    std::vector<float> to_band_;
+    struct Band {
+        std::vector<float> field;
+        std::vector<double> from_gift;
+        double cycle = 0;
+    };
+    Band band_[2];
     std::vector<float> to_her_;
-    std::vector<double> gift_to_band_;
-    double cycle_ = 0;
 };
 
 } // namespace orvellin

@@ -10,6 +10,7 @@
 #include "solver/frontier.h"
 #include "solver/level_map.h"
 #include "solver/route.h"
+#include "solver/sealed.h"
 
 #include <algorithm>
 #include <bit>
@@ -33,11 +34,15 @@ Her her_of(const World& level)
     return {level.princess->rect.centerx(), level.princess->rect.bottom()};
 }
 
+// Why a search stopped short of trying everything.
+enum class Stop { none, states, time };
+
 class Search {
 public:
-    Search(const World& level, int width, int height, Ending ending, const SolveLimits& limits)
-        : wanted_(wanted(ending)), limits_(limits), expand_(level, width, height, ending),
-          her_(her_of(expand_.level())), map_(expand_, her_, limits.deadline)
+    Search(const Prepared& prepared, Ending ending, const SolveLimits& limits)
+        : wanted_(wanted(ending)), limits_(limits),
+          expand_(prepared.level, prepared.width, prepared.height, ending), her_(her_of(expand_.level())),
+          map_(*prepared.map)
     {
     }
 
@@ -54,7 +59,12 @@ private:
     // tallest column the rounds may build.
     std::pair<int, int> rounds();
     // One round's search; the goal state, or -1.
-    int32_t search_round(Frontier& frontier, size_t states, bool& out_of_budget);
+    int32_t search_round(Frontier& frontier, size_t states, Stop& stop);
+    // The rules an exhausted search kept to, in words.
+    std::string rules(bool cut) const;
+    // Every round of one pass; the goal state's route in `result`, or why
+    // it stopped in `stop`.
+    void run_pass(Solution& result, size_t& states, Stop& stop, bool& cut);
     // Steps every move from one state; a goal state kept, or -1.
     int32_t expand_node(Frontier& frontier, int32_t at);
     // Whether S is worth a try from `parent`: a set-down or a useful pick-up.
@@ -64,9 +74,10 @@ private:
     SolveLimits limits_;
     Expander expand_;
     Her her_;
-    LevelMap map_;
+    const LevelMap& map_;
     int target_ = 0;     // set-downs this round allows
     int max_stack_ = LEAST_STACK;  // blocks a column may hold
+    bool anywhere_ = false;        // set-downs above her feet too
 };
 
 double Search::placed_distance(const Node& n) const
@@ -96,8 +107,8 @@ double Search::heuristic(const Node& n) const
     if (slots <= 0)
         return finish();
     if (n.carrying >= 0)
-        return placed + map_.frames_to(map_.to_band(), x, feet, band_distance(her_, x, feet)) +
-               (slots - 1) * map_.cycle() + to_her;
+        return placed + map_.frames_to(map_.to_band(anywhere_), x, feet, band_distance(her_, x, feet)) +
+               (slots - 1) * map_.cycle(anywhere_) + to_her;
     double best = -1;
     const std::vector<Lying>& lying = expand_.lying();
     for (size_t i = 0; i < lying.size(); ++i) {
@@ -106,13 +117,13 @@ double Search::heuristic(const Node& n) const
         const Lying& g = lying[i];
         double d = map_.frames_to(map_.to_gift(i), x, feet,
                                   std::abs(x - g.rect.centerx()) + std::abs(feet - g.rect.bottom())) +
-                   map_.gift_to_band(i);
+                   map_.gift_to_band(i, anywhere_);
         if (best < 0 || d < best)
             best = d;
     }
     if (best < 0)
         return finish();
-    return placed + best + (slots - 1) * map_.cycle() + to_her;
+    return placed + best + (slots - 1) * map_.cycle(anywhere_) + to_her;
 }
 
 int Search::stack_height(const Node& n)
@@ -154,9 +165,10 @@ bool Search::may_press_s(const Node& parent)
 {
     const int slots = target_ - static_cast<int>(parent.blocks.size());
     if (parent.carrying >= 0) {
-        // A block above her feet is no step towards her. Nor a tower taller
-        // than a climb.
-        return slots > 0 && parent.rect.bottom() >= her_.feet && stack_height(parent) <= max_stack_ &&
+        // In the first pass a block above her feet is taken for no step
+        // towards her; the second tries the whole band. Never on a tower
+        // taller than a climb.
+        return slots > 0 && (anywhere_ || parent.rect.bottom() >= her_.feet) && stack_height(parent) <= max_stack_ &&
                can_set_down(expand_.restore(parent));
     }
     if (slots <= 0)
@@ -189,7 +201,7 @@ int32_t Search::expand_node(Frontier& frontier, int32_t at)
     return -1;
 }
 
-int32_t Search::search_round(Frontier& frontier, size_t states, bool& out_of_budget)
+int32_t Search::search_round(Frontier& frontier, size_t states, Stop& stop)
 {
     // The clock is read only every so many frames simulated: reading it
     // costs more than a frame.
@@ -199,8 +211,12 @@ int32_t Search::search_round(Frontier& frontier, size_t states, bool& out_of_bud
     frontier.add(Node(expand_.root()));
     int32_t goal = -1;
     while (!frontier.empty() && goal < 0) {
-        if ((states + frontier.size()) >= limits_.most_states || late(255, 1)) {
-            out_of_budget = true;
+        if ((states + frontier.size()) >= limits_.most_states) {
+            stop = Stop::states;
+            break;
+        }
+        if (late(255, 1)) {
+            stop = Stop::time;
             break;
         }
         const int32_t at = frontier.next();
@@ -210,30 +226,71 @@ int32_t Search::search_round(Frontier& frontier, size_t states, bool& out_of_bud
         // A state's expansion simulates a dozen frames or more: any of the
         // first twelve of every 1024 marks a check.
         if (late(1023, 12)) {
-            out_of_budget = true;
+            stop = Stop::time;
             break;
         }
     }
     return goal >= 0 ? goal : frontier.best();
 }
 
-Solution Search::run()
+std::string Search::rules(bool cut) const
 {
-    const auto started = std::chrono::steady_clock::now();
-    Solution result;
+    std::string text = "the six moves of " + std::to_string(MOVE_FRAMES) +
+                       " frames (left, right or neither, each with or without a jump), S only where it sets "
+                       "a gift down or picks up one the ending can use; states merged when the knight and "
+                       "every block stand in the same " +
+                       std::to_string(TILE / 8) +
+                       " px square and the knight's fall speeds round to the same pixels a frame; a gift set "
+                       "down on a column of at most " +
+                       std::to_string(max_stack_) + " blocks";
+    if (wanted_.every == ALL_KINDS)
+        text += ", and one gift of each kind";
+    if (cut)
+        text += "; leg by leg, each leg after the " + std::to_string(LEG_SET_DOWNS) +
+                "th set-down tried a set-down of each kind once and gave up after its share of states";
+    return text;
+}
+
+void Search::run_pass(Solution& result, size_t& states, Stop& stop, bool& cut)
+{
     const auto [first, allowed_gifts] = rounds();
-    size_t states = 0;
-    bool out_of_budget = false;
-    for (target_ = first; target_ <= allowed_gifts && !out_of_budget; ++target_) {
+    for (target_ = first; target_ <= allowed_gifts && stop == Stop::none; ++target_) {
         Frontier frontier(target_ > LEG_SET_DOWNS, [this](const Node& n) { return heuristic(n); });
-        const int32_t goal = search_round(frontier, states, out_of_budget);
+        const int32_t goal = search_round(frontier, states, stop);
         states += frontier.seen();
+        cut = cut || frontier.cut();
         if (goal >= 0) {
             result.moves = moves_to(frontier.nodes(), goal);
             result.frames = 1 + frontier.node(goal).frames;
             result.outcome = Solution::found;
-            break;
+            return;
         }
+    }
+}
+
+Solution Search::run()
+{
+    const auto started = std::chrono::steady_clock::now();
+    Solution result;
+    size_t states = 0;
+    Stop stop = Stop::none;
+    bool cut = false;
+    // First with set-downs no higher than her feet, where stairs to her
+    // stand and the search is quick; only when that tries everything, with
+    // set-downs anywhere in the band, where a level may have its only floor.
+    anywhere_ = false;
+    run_pass(result, states, stop, cut);
+    if (result.outcome != Solution::found && stop == Stop::none) {
+        anywhere_ = true;
+        cut = false;
+        run_pass(result, states, stop, cut);
+    }
+    if (result.outcome != Solution::found) {
+        result.outcome = stop == Stop::states ? Solution::state_cap
+                         : stop == Stop::time ? Solution::time_budget
+                                              : Solution::exhausted;
+        if (result.outcome == Solution::exhausted)
+            result.why = rules(cut);
     }
     result.states = states;
     result.steps = expand_.steps();
@@ -243,15 +300,15 @@ Solution Search::run()
     return result;
 }
 
-// The kinds in `bits` in the table's order, the last after "or".
-std::string either_of(Kinds bits)
+// The kinds in `bits` in the table's order, the last after `last` ("or", "and").
+std::string either_of(Kinds bits, const char* last)
 {
     std::string text;
     const int count = std::popcount(static_cast<unsigned>(bits));
     int listed = 0;
     for (size_t k = 0; k < KIND_COUNT; ++k)
         if (bits & (1u << k)) {
-            text += listed == 0 ? "" : listed + 1 == count ? " or " : ", ";
+            text += listed == 0 ? "" : listed + 1 == count ? std::string(" ") + last + " " : ", ";
             text += GIFTS[k].kind;
             ++listed;
         }
@@ -260,7 +317,7 @@ std::string either_of(Kinds bits)
 
 } // namespace
 
-std::string impossible_reason(const World& level, Ending ending)
+std::string impossible_reason(const World& level, int width, int height, Ending ending)
 {
     if (!level.princess)
         return "the level has no princess (no \"y\" tile)";
@@ -269,31 +326,65 @@ std::string impossible_reason(const World& level, Ending ending)
         if (int k = kind_index(gift.sprite.name); k >= 0)
             lying |= static_cast<Kinds>(1u << k);
     const Wanted w = wanted(ending);
-    if (Kinds absent = static_cast<Kinds>(w.every & ~lying)) {
-        std::string names;
-        for (const std::string& kind : kind_names(absent))
-            names += (names.empty() ? "" : ", ") + kind;
-        return "no gift of a needed kind lies in the level: " + names;
-    }
+    if (Kinds absent = static_cast<Kinds>(w.every & ~lying))
+        return "no gift of a needed kind lies in the level: " + either_of(absent, "and");
     if (w.one_of && !(w.one_of & lying))
-        return "no " + either_of(w.one_of) + " lies in the level";
+        return "no " + either_of(w.one_of, "or") + " lies in the level";
+    const Sealed sealed = sealed_off(level, width, height);
+    const std::string walls = " sealed off from the knight: no way through empty tiles leads there from him, "
+                              "even allowing for his climb through walls once a gift is set down";
+    if (!sealed.princess)
+        return "the princess is" + walls;
+    if (Kinds shut = static_cast<Kinds>(w.every & lying & ~sealed.reachable))
+        return "every " + either_of(shut, "and") + " lies" + walls;
+    if (w.one_of && !(w.one_of & sealed.reachable))
+        return "every " + either_of(static_cast<Kinds>(w.one_of & lying), "and") + " lies" + walls;
     return "";
+}
+
+Prepared::Prepared(const World& level_, int width_, int height_, std::chrono::steady_clock::time_point deadline)
+    : level(level_), width(width_), height(height_)
+{
+    if (level.lying_gifts.size() > MOST_LYING || !level.player)
+        return;
+    const auto started = std::chrono::steady_clock::now();
+    // The walk never presses S, so no ending is ever reached in it: any
+    // ending will do for its expander.
+    Expander walker(level, width, height, Ending::all);
+    map = std::make_unique<LevelMap>(walker, her_of(walker.level()), deadline);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+Prepared::~Prepared() = default;
+
+Solution solve(const Prepared& prepared, Ending ending, const SolveLimits& limits)
+{
+    Solution result;
+    result.why = impossible_reason(prepared.level, prepared.width, prepared.height, ending);
+    if (!result.why.empty()) {
+        result.outcome = Solution::impossible;
+        return result;
+    }
+    if (!prepared.map) {
+        result.outcome = Solution::refused;
+        result.why = "more than " + std::to_string(MOST_LYING) + " gifts lie in the level; the search follows " +
+                     std::to_string(MOST_LYING) + " at most";
+        return result;
+    }
+    result = Search(prepared, ending, limits).run();
+    result.seconds += prepared.seconds;
+    return result;
 }
 
 Solution solve(const World& level, int width, int height, Ending ending, const SolveLimits& limits)
 {
     Solution result;
-    result.why = impossible_reason(level, ending);
+    result.why = impossible_reason(level, width, height, ending);
     if (!result.why.empty()) {
         result.outcome = Solution::impossible;
         return result;
     }
-    if (level.lying_gifts.size() > MOST_LYING) {
-        result.why = "more than " + std::to_string(MOST_LYING) + " gifts lie in the level; the solver follows " +
-                     std::to_string(MOST_LYING) + " at most";
-        return result;
-    }
-    return Search(level, width, height, ending, limits).run();
+    return solve(Prepared(level, width, height, limits.deadline), ending, limits);
 }
 
 std::string script_text(const Solution& solution, Ending ending)

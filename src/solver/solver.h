@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,32 +28,58 @@ struct Move {
     int frames = 0;
 };
 
+// States an ending's search keeps at most unless told otherwise: about
+// 1 GB at the shipped level's few blocks.
+constexpr size_t DEFAULT_MOST_STATES = 3'000'000;
+
 struct SolveLimits {
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     // Distinct states kept before the search gives up: a bound on memory.
-    size_t most_states = 3'000'000;
+    size_t most_states = DEFAULT_MOST_STATES;
 };
 
 struct Solution {
-    enum Outcome { found, not_found, impossible } outcome = not_found;
+    // found: a route. impossible: a proof in `why` that none exists.
+    // exhausted: every state the search's rules reach was tried (`why`
+    // names the rules). state_cap: the states ran out (more time cannot
+    // help). time_budget: the time ran out (more may). refused: the level
+    // is beyond what the search can follow (`why`).
+    enum Outcome { found, impossible, exhausted, state_cap, time_budget, refused } outcome = exhausted;
     std::vector<Move> moves;  // after the title screen's frame
     long frames = 0;          // of the whole script, the title screen's frame included
     size_t states = 0;        // distinct states reached
     long steps = 0;           // frames simulated
-    double seconds = 0;
-    std::string why;          // for impossible: the reason
+    double seconds = 0;       // the search's, the shared walk's included
+    std::string why;          // for impossible and refused: the reason; for exhausted: the rules
     // Every kind some searched route picked up or set down.
     std::set<std::string> picked;
     std::set<std::string> delivered;
 };
 
 // A reason, plain without search, why the level cannot show the ending (no
-// princess, no gift of a needed kind); empty when there is none.
-std::string impossible_reason(const World& level, Ending ending);
+// princess, no gift of a needed kind, the princess or every gift of a
+// needed kind sealed off from the knight); empty when there is none.
+std::string impossible_reason(const World& level, int width, int height, Ending ending);
+
+class LevelMap;
+
+// What the endings' searches share, made once: the level and the walk of
+// the knight alone over it, read by every search and changed by none.
+struct Prepared {
+    Prepared(const World& level, int width, int height, std::chrono::steady_clock::time_point deadline);
+    ~Prepared();
+    const World& level;
+    int width;
+    int height;
+    std::unique_ptr<LevelMap> map;  // none when the level is refused
+    double seconds = 0;             // the walk's
+};
 
 // Searches from the level as loaded (the title screen) for a route to the
-// ending. `level` is copied, never stepped; its held-keys source is replaced
-// in the copies.
+// ending. The level is copied, never stepped; its held-keys source is
+// replaced in the copies. Safe to run for several endings at once.
+Solution solve(const Prepared& prepared, Ending ending, const SolveLimits& limits);
+// The same, with a walk of its own.
 Solution solve(const World& level, int width, int height, Ending ending, const SolveLimits& limits);
 
 // The replay script of a found route: the title screen's key, then the moves.

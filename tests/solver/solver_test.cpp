@@ -137,15 +137,70 @@ TEST(JumpRise, IsHowHighTheKnightJumps)
 TEST(ImpossibleReason, NamesEveryKindThatWouldImpress)
 {
     World world;
-    load_map_text(world, read_file(std::string(ORVELLIN_SOLVER_LEVELS) + "/set_down_step.txt"), "level.txt");
-    EXPECT_EQ(impossible_reason(world, Ending::impressed), "no horse, house, tower or dragon lies in the level");
-    EXPECT_EQ(impossible_reason(world, Ending::tasteful), "");
+    auto [width, height] =
+        load_map_text(world, read_file(std::string(ORVELLIN_SOLVER_LEVELS) + "/set_down_step.txt"), "level.txt");
+    EXPECT_EQ(impossible_reason(world, width, height, Ending::impressed), "no horse, house, tower or dragon lies in the level");
+    EXPECT_EQ(impossible_reason(world, width, height, Ending::tasteful), "");
 }
+
+// A set-down under a ceiling lifts the knight into it, and he climbs
+// through into a room that walls close on every side: the sealed-off proof
+// must allow for it, and call the star there within reach.
+TEST(ImpossibleReason, AllowsForTheClimbThroughACeiling)
+{
+    const std::string level = read_file(std::string(ORVELLIN_SOLVER_LEVELS) + "/ceiling_clip.txt");
+    Playing run(level);
+    for (const Frame& f : frames_of(read_file(std::string(ORVELLIN_SOLVER_ROUTES) + "/ceiling_clip_star.txt")))
+        run.frame(f);
+    ASSERT_EQ(run.world->player->carrying.value_or("nothing"), "star")
+        << "the knight stands at " << run.world->player->rect.x << ", " << run.world->player->rect.y;
+    World world;
+    auto [width, height] = load_map_text(world, level, "level.txt");
+    EXPECT_EQ(impossible_reason(world, width, height, Ending::star), "");
+}
+
+struct HandMade {
+    const char* level;
+    const char* route;
+    Ending ending;
+};
+
+void PrintTo(const HandMade& c, std::ostream* out)
+{
+    *out << c.level << ", " << c.route;
+}
+
+class HandMadeRoutes : public ::testing::TestWithParam<HandMade> {};
+
+// The levels that need what the search once ruled out: a route made by hand
+// proves each ending reachable, whatever the search says of it.
+TEST_P(HandMadeRoutes, ReachTheirEnding)
+{
+    const HandMade& c = GetParam();
+    Playing run(read_file(std::string(ORVELLIN_SOLVER_LEVELS) + "/" + c.level + ".txt"));
+    for (const Frame& f : frames_of(read_file(std::string(ORVELLIN_SOLVER_ROUTES) + "/" + c.route + ".txt"))) {
+        run.frame(f);
+        if (run.state == ScreenState::end)
+            break;
+    }
+    ASSERT_EQ(run.state, ScreenState::end) << "the knight stands at " << run.world->player->rect.x << ", "
+                                           << run.world->player->rect.y << " having delivered "
+                                           << run.world->delivered_gifts.size();
+    EXPECT_STREQ(end_message(run.world->delivered_gifts), ending_message(c.ending));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HandMadeRoutes,
+                         ::testing::Values(HandMade{"drop_hall", "drop_hall_star", Ending::star},
+                                           HandMade{"drop_hall_all", "drop_hall_all", Ending::all}),
+                         [](const auto& info) { return std::string(info.param.route); });
 
 struct Case {
     const char* level;
     Ending ending;
     Solution::Outcome outcome;
+    // Words the answer's reason holds.
+    const char* why = "";
+    size_t most_states = DEFAULT_MOST_STATES;
 };
 
 // The level and the ending, in a failing test's message.
@@ -165,12 +220,19 @@ TEST_P(SolverLevels, FindsTheRouteOrSaysWhyNot)
     World world;
     auto [width, height] = load_map_text(world, level, "level.txt");
     SolveLimits limits;
-    limits.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto started = std::chrono::steady_clock::now();
+    limits.deadline = started + std::chrono::seconds(20);
+    limits.most_states = c.most_states;
     const Solution solution = solve(world, width, height, c.ending, limits);
     ASSERT_EQ(solution.outcome, c.outcome) << solution.why;
+    EXPECT_NE(solution.why.find(c.why), std::string::npos) << solution.why;
     if (c.outcome == Solution::impossible) {
         EXPECT_FALSE(solution.why.empty());
         EXPECT_EQ(solution.steps, 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    }
+    if (c.outcome == Solution::state_cap) {
+        EXPECT_GE(solution.states, c.most_states);
     }
     if (c.outcome != Solution::found)
         return;
@@ -188,13 +250,20 @@ TEST_P(SolverLevels, FindsTheRouteOrSaysWhyNot)
 INSTANTIATE_TEST_SUITE_P(
     Table, SolverLevels,
     ::testing::Values(Case{"set_down_step", Ending::tasteful, Solution::found},
+                      Case{"set_down_step", Ending::tasteful, Solution::state_cap, "", 50},
                       Case{"gap_full_speed", Ending::tasteful, Solution::found},
                       Case{"drop_through_hole", Ending::tasteful, Solution::found},
-                      Case{"walled_off", Ending::tasteful, Solution::not_found},
-                      Case{"no_princess", Ending::star, Solution::impossible},
-                      Case{"no_star", Ending::star, Solution::impossible},
-                      Case{"no_star", Ending::impressed, Solution::found}),
-    [](const auto& info) { return std::string(info.param.level) + "_" + ending_name(info.param.ending); });
+                      Case{"walled_off", Ending::tasteful, Solution::exhausted, "the six moves of 6 frames"},
+                      Case{"no_princess", Ending::star, Solution::impossible, "no princess"},
+                      Case{"no_star", Ending::star, Solution::impossible, "no gift of a needed kind"},
+                      Case{"no_star", Ending::impressed, Solution::found},
+                      Case{"sealed_room", Ending::star, Solution::impossible, "every star lies sealed off"},
+                      Case{"sealed_room", Ending::tasteful, Solution::found},
+                      Case{"drop_hall", Ending::star, Solution::found}),
+    [](const auto& info) {
+        return std::string(info.param.level) + "_" + ending_name(info.param.ending) +
+               (info.param.most_states < DEFAULT_MOST_STATES ? "_few_states" : "");
+    });
 
 } // namespace
 } // namespace orvellin::testing

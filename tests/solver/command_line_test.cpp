@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: MIT
+// The real orvellin-solve, run in scratch folders: what it refuses, it
+// refuses before any search, in one line with its reason; what it answers, it
+// answers in one line an ending; its output folder ends holding exactly the
+// scripts of this run.
+
+#include "../e2e/process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string level_text(const std::string& name)
+{
+    std::ifstream in(std::string(ORVELLIN_SOLVER_LEVELS) + "/" + name + ".txt");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+RunResult solve_in(const ScratchDir& dir, std::vector<std::string> args)
+{
+    args.insert(args.begin(), ORVELLIN_SOLVE);
+    RunOptions options;
+    options.cwd = dir.path;
+    options.timeout = 60;
+    return run_program(args, options);
+}
+
+long lines(const std::string& text)
+{
+    return std::count(text.begin(), text.end(), '\n');
+}
+
+struct BadOptions {
+    const char* name;
+    std::vector<std::string> args;
+    const char* reason;
+};
+
+void PrintTo(const BadOptions& c, std::ostream* out)
+{
+    for (const std::string& arg : c.args)
+        *out << '"' << arg << "\" ";
+}
+
+class SolveRefuses : public ::testing::TestWithParam<BadOptions> {};
+
+// On the shipped level, whose search would take minutes: every refusal
+// comes at once.
+TEST_P(SolveRefuses, BadOptionsWithTheirReasonBeforeTheSearch)
+{
+    ScratchDir dir;
+    std::ifstream shipped(std::string(ORVELLIN_DATA_DIR) + "/map.txt");
+    std::ostringstream level;
+    level << shipped.rdbuf();
+    dir.write("map.txt", level.str());
+    const RunResult r = solve_in(dir, GetParam().args);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_LT(r.wall_seconds, 1.0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(lines(r.err), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("orvellin-solve: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(GetParam().reason), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SolveRefuses,
+    ::testing::Values(BadOptions{"seconds_zero", {"--seconds", "0"}, "--seconds wants a number above 0"},
+                      BadOptions{"seconds_text", {"--seconds", "abc"}, "not \"abc\""},
+                      BadOptions{"seconds_too_many", {"--seconds", "2e6"}, "at most 1000000"},
+                      BadOptions{"ending_unknown", {"--ending", "bogus"},
+                                 "--ending wants all, star, impressed or tasteful"},
+                      BadOptions{"states_zero", {"--max-states", "0"}, "--max-states wants a whole number from 1"},
+                      BadOptions{"states_negative", {"--max-states", "-5"}, "not \"-5\""},
+                      BadOptions{"out_empty", {"--out", ""}, "--out wants a folder"},
+                      BadOptions{"value_missing", {"--seconds"}, "--seconds wants a value"},
+                      BadOptions{"option_unknown", {"--fast", "1"}, "unknown option \"--fast\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SolveHelp, PrintsTheUsageAndSucceeds)
+{
+    ScratchDir dir;
+    const RunResult r = solve_in(dir, {"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("usage: orvellin-solve", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("--max-states N"), std::string::npos);
+    EXPECT_NE(r.out.find("Exit status"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+}
+
+// An output folder that cannot be made: under a file, or a file itself.
+TEST(SolveRefuses, AnOutputFolderItCannotUseBeforeTheSearch)
+{
+    ScratchDir dir;
+    std::ifstream shipped(std::string(ORVELLIN_DATA_DIR) + "/map.txt");
+    std::ostringstream level;
+    level << shipped.rdbuf();
+    dir.write("map.txt", level.str());
+    dir.write("plain", "a file, not a folder\n");
+    for (const char* out : {"plain/scripts", "plain"}) {
+        const RunResult r = solve_in(dir, {"--seconds", "30", "--out", out});
+        EXPECT_EQ(r.status, 1) << out;
+        EXPECT_LT(r.wall_seconds, 1.0) << out;
+        EXPECT_EQ(r.out, "") << out;
+        EXPECT_EQ(lines(r.err), 1) << r.err;
+        EXPECT_EQ(r.err.rfind(std::string("orvellin-solve: ") + out + ": ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("output folder"), std::string::npos) << r.err;
+    }
+}
+
+TEST(SolveRefuses, AMissingLevelInOneLine)
+{
+    ScratchDir dir;
+    const RunResult r = solve_in(dir, {});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("map.txt"), std::string::npos) << r.err;
+}
+
+// An earlier run's scripts for the endings asked are gone, whatever this
+// run answers; a found route is there, and replays (the solver checks it
+// before it writes it); other endings' scripts are left alone.
+TEST(SolveOutput, HoldsExactlyThisRunsScripts)
+{
+    ScratchDir dir;
+    dir.write("map.txt", level_text("sealed_room"));
+    for (const char* name : {"star", "tasteful", "all"})
+        dir.write(std::string("out/ending_") + name + ".txt", "# from another level\n");
+    const RunResult r = solve_in(dir, {"--ending", "star", "--ending", "tasteful", "--out", "out"});
+    EXPECT_EQ(r.status, 3) << r.out << r.err;  // one found, one proved impossible
+    EXPECT_LT(r.wall_seconds, 1.0);
+    EXPECT_EQ(lines(r.out), 2) << r.out;
+    EXPECT_NE(r.out.find("star: impossible: every star lies sealed off"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("tasteful: found: "), std::string::npos) << r.out;
+    const fs::path out = fs::path(dir.path) / "out";
+    EXPECT_FALSE(fs::exists(out / "ending_star.txt"));
+    std::ifstream tasteful(out / "ending_tasteful.txt");
+    std::string first;
+    std::getline(tasteful, first);
+    EXPECT_NE(first.find("found by orvellin-solve"), std::string::npos) << first;
+    EXPECT_TRUE(fs::exists(out / "ending_all.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 2);
+}
+
+TEST(SolveAnswers, TheStateCapSaysMoreTimeWillNotHelp)
+{
+    ScratchDir dir;
+    dir.write("map.txt", level_text("set_down_step"));
+    const RunResult r = solve_in(dir, {"--ending", "tasteful", "--max-states", "50", "--out", "out"});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(lines(r.out), 1) << r.out;
+    EXPECT_NE(r.out.find("tasteful: not found: stopped at the state cap of 50 states; more time will not help"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("--max-states"), std::string::npos) << r.out;
+}
+
+TEST(SolveAnswers, AnExhaustedSearchNamesItsRules)
+{
+    ScratchDir dir;
+    dir.write("map.txt", level_text("walled_off"));
+    const RunResult r = solve_in(dir, {"--ending", "tasteful", "--out", "out"});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.out.find("tasteful: not found: searched every state its rules reach"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("merged when the knight"), std::string::npos) << r.out;
+}
+
+// The whole run within its seconds, the shared walk and the checks included.
+TEST(SolveAnswers, TheSecondsBoundTheWholeRun)
+{
+    ScratchDir dir;
+    std::ifstream shipped(std::string(ORVELLIN_DATA_DIR) + "/map.txt");
+    std::ostringstream level;
+    level << shipped.rdbuf();
+    dir.write("map.txt", level.str());
+    const RunResult r = solve_in(dir, {"--seconds", "3", "--out", "out"});
+    EXPECT_LT(r.wall_seconds, 3.5) << r.out;
+    EXPECT_EQ(lines(r.out), 4) << r.out;
+}
+
+} // namespace
