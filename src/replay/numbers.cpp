@@ -52,7 +52,10 @@ std::string shortest_double(double value)
     // scientific forms is shorter, the fixed one on a tie.
     char exp_text[24];
     std::snprintf(exp_text, sizeof exp_text, "e%c%02ld", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
-    std::string scientific = sign + mantissa.substr(0, 1) + (n > 1 ? "." + mantissa.substr(1) : "") + exp_text;
+    std::string scientific = sign + mantissa.substr(0, 1);
+    if (n > 1)
+        scientific.append(".").append(mantissa, 1);
+    scientific += exp_text;
     std::string fixed = sign;
     if (exponent >= n - 1) {
         // A whole number: the fixed form spells out its exact digits, which
