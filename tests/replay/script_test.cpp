@@ -29,8 +29,10 @@ std::vector<std::string> played(const std::string& text)
         line += player.held().a ? "a" : "-";
         line += player.held().d ? "d" : "-";
         line += player.held().w ? "w" : "-";
-        for (const SDL_Event& event : player.events())
-            line += event.type == SDL_QUIT ? " quit" : " " + key_name(event.key.keysym.sym);
+        for (const SDL_Event& event : player.events()) {
+            line += ' ';
+            line += event.type == SDL_QUIT ? std::string("quit") : key_name(event.key.keysym.sym);
+        }
         steps.push_back(line);
     }
     return steps;
