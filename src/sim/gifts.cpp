@@ -18,8 +18,16 @@ const std::array<GiftKind, 10> GIFTS = {{
 
 int gift_index(std::string_view kind)
 {
-    for (size_t i = 0; i < GIFTS.size(); ++i)
-        if (kind == GIFTS[i].kind)
+    // The names measured once: a search asks this for every gift of every
+    // state it keeps, and measuring a C string each time was most of it.
+    static const std::array<std::string_view, GIFTS.size()> names = [] {
+        std::array<std::string_view, GIFTS.size()> measured;
+        for (size_t i = 0; i < GIFTS.size(); ++i)
+            measured[i] = GIFTS[i].kind;
+        return measured;
+    }();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (kind == names[i])
             return static_cast<int>(i);
     return -1;
 }

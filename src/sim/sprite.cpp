@@ -7,13 +7,10 @@
 
 namespace orvellin {
 
-void Sprite::update()
+void Sprite::advance()
 {
-    timer.first += 1;
-    if (timer.first >= timer.second) {
-        frame = (frame + 1) % frame_count();
-        timer.first = 0;
-    }
+    frame = (frame + 1) % frame_count();
+    timer.first = 0;
 }
 
 void Sprite::change(const std::string& new_action)

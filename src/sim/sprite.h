@@ -21,7 +21,12 @@ public:
     bool flip = false;
 
     // One tick; every `delay` ticks the next image of the action is shown.
-    void update();
+    // Inline: every lying gift ticks every frame, and most ticks only count.
+    void update()
+    {
+        if (++timer.first >= timer.second)
+            advance();
+    }
     // Switching to another action starts at its first image but keeps the
     // tick counter, so that image lasts only the ticks the counter lacks.
     void change(const std::string& new_action);
@@ -33,6 +38,8 @@ public:
     int frame_count() const;
 
 private:
+    void advance();
+
     mutable int animation_ = -1;
 };
 
