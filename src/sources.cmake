@@ -23,6 +23,7 @@ set(ORVELLIN_SIM_SOURCES
   sim/endings.cpp
   sim/rules.cpp
   sim/events.cpp
+  sim/keys.cpp
   sim/frame.cpp
 )
 set(ORVELLIN_DRAW_SOURCES

@@ -21,20 +21,46 @@ SDL_Rect legend_place(TTF_Font* font, int width, int height)
 
 } // namespace
 
+KeyLabels key_labels(SDL_Keycode (*key_at)(SDL_Scancode))
+{
+    KeyLabels labels;
+    const std::pair<SDL_Scancode, std::string*> places[] = {
+        {SDL_SCANCODE_A, &labels.left},
+        {SDL_SCANCODE_D, &labels.right},
+        {SDL_SCANCODE_W, &labels.jump},
+        {SDL_SCANCODE_S, &labels.give},
+    };
+    for (const auto& [code, label] : places) {
+        const SDL_Keycode key = key_at(code);
+        // A position the layout leaves without a key keeps its QWERTY name.
+        const std::string name = key == SDLK_UNKNOWN ? "" : SDL_GetKeyName(key);
+        if (!name.empty())
+            *label = name;
+    }
+    return labels;
+}
+
+std::string legend_text(const KeyLabels& keys)
+{
+    return keys.left + " " + keys.right + " WALK  \u00b7  " + keys.jump + " JUMP  \u00b7  " + keys.give + " TAKE / GIVE";
+}
+
 // The keys, in gold, and what they do, in the moonlit stone colour, with their
 // capitals centred in the band's strip below the panels (616..635). Laid out
 // once onto a copy of the band under it and kept with the screen's rendered
 // lines: a plain copy a frame costs far less than blending the letters anew.
-void draw_legend(Screen& screen, TTF_Font* font)
+void draw_legend(Screen& screen, TTF_Font* font, const KeyLabels& keys)
 {
     if (!font)
         return;
     constexpr SDL_Color KEY{0xff, 0xd5, 0x4a, 255};   // gold
     constexpr SDL_Color WORD{0xa7, 0xb6, 0xdc, 255};  // moonlit
-    static const std::pair<const char*, SDL_Color> PARTS[] = {
-        {"A D", KEY}, {" WALK  \u00b7  ", WORD}, {"W", KEY}, {" JUMP  \u00b7  ", WORD}, {"S", KEY}, {" TAKE / GIVE", WORD},
+    const std::string walk = keys.left + " " + keys.right;
+    const std::pair<const char*, SDL_Color> PARTS[] = {
+        {walk.c_str(), KEY}, {" WALK  \u00b7  ", WORD}, {keys.jump.c_str(), KEY}, {" JUMP  \u00b7  ", WORD},
+        {keys.give.c_str(), KEY}, {" TAKE / GIVE", WORD},
     };
-    static const std::string LEGEND = "A D WALK  \u00b7  W JUMP  \u00b7  S TAKE / GIVE";
+    const std::string LEGEND = legend_text(keys);
     auto key = std::make_pair(font, LEGEND);
     auto kept = screen.rendered.find(key);
     if (kept == screen.rendered.end()) {
