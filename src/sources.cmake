@@ -34,6 +34,7 @@ set(ORVELLIN_DRAW_SOURCES
   draw/scene.cpp
   draw/hud.cpp
   draw/screens.cpp
+  draw/pause.cpp
 )
 set(ORVELLIN_APP_SOURCES
   app/pacing.cpp

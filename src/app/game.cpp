@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "core/resources.h"
 #include "draw/images.h"
+#include "draw/pause.h"
 #include "draw/scene.h"
 #include "draw/screens.h"
 #include "sim/level.h"
@@ -119,10 +120,17 @@ void start_game(Game& game)
 
     game.world = std::make_unique<World>();
     game.world->held_keys = keyboard_held_keys;
-    game.world->delivered_gifts.clear();
-    game.world->princess_message.clear();
     auto [width, height] = load_map(*game.world, resource_path("map.txt"));
     game.camera = std::make_unique<Camera>(width, height);
+    // The level as at start-up, read again, with whatever holds the keys now.
+    game.controls.restart_level = [&game](World& world, Camera& camera) {
+        auto held_keys = std::move(world.held_keys);
+        world = World{};
+        world.held_keys = std::move(held_keys);
+        auto [level_width, level_height] = load_map(world, resource_path("map.txt"));
+        camera = Camera(level_width, level_height);
+        game.scene = SceneIndex{};
+    };
 
     game.state = ScreenState::start;
     game.run = true;
@@ -130,13 +138,20 @@ void start_game(Game& game)
 
 void run_frame(Game& game, const std::vector<SDL_Event>& events)
 {
-    if (step_frame(*game.world, *game.camera, game.state, game.run, game.end_frames, events))
+    if (step_frame(*game.world, *game.camera, game.state, game.run, game.end_frames, events, game.controls))
         game.music.play(game.end_music, 1);
+    game.music.set_on(game.controls.music_on);
 
+    const bool in_level = game.state == ScreenState::game || game.state == ScreenState::pause;
+    const bool set_down_here = in_level && can_set_down(*game.world);
     switch (game.state) {
     case ScreenState::start: draw_start(game.screen, game.fonts); break;
     case ScreenState::game:
-        draw_world(game.screen, game.scene, game.fonts, *game.world, *game.camera, can_set_down(*game.world));
+        draw_world(game.screen, game.scene, game.fonts, *game.world, *game.camera, set_down_here);
+        break;
+    case ScreenState::pause:
+        draw_pause(game.screen, game.scene, game.fonts, *game.world, *game.camera, set_down_here,
+                   {static_cast<int>(game.controls.choice), game.controls.music_on});
         break;
     case ScreenState::end:
         draw_end(game.screen, game.fonts, *game.world, game.end_frames >= END_SCREEN_GRACE);

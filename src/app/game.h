@@ -40,6 +40,7 @@ struct Game {
     std::unique_ptr<World> world;
     std::unique_ptr<Camera> camera;
     ScreenState state = ScreenState::start;
+    Controls controls;
     long end_frames = 0; // frames the end screen has been presented
     bool run = true;
 };
