@@ -8,6 +8,8 @@
 #include "draw/pause.h"
 #include "draw/scene.h"
 #include "draw/screens.h"
+#include "sim/entities.h"
+#include "sim/keys.h"
 #include "sim/level.h"
 #include "sim/rules.h"
 
@@ -130,14 +132,44 @@ void start_game(Game& game)
         auto [level_width, level_height] = load_map(world, resource_path("map.txt"));
         camera = Camera(level_width, level_height);
         game.scene = SceneIndex{};
+        game.refused_frames = 0;
     };
 
     game.state = ScreenState::start;
     game.run = true;
 }
 
+namespace {
+
+// How long, and how far to each side, the badge shakes when S is refused:
+// two of the art's 4-pixel steps, so it stays on the art's grid.
+constexpr int REFUSED_FRAMES = 16;
+constexpr int REFUSED_SHAKE = 8;
+
+// Notes a press of the gift key that the rules will turn down because the
+// knight carries a gift where it may not be set down.
+void note_refusal(Game& game, const std::vector<SDL_Event>& events)
+{
+    if (game.state != ScreenState::game || !game.world->player->carrying || can_set_down(*game.world))
+        return;
+    for (const SDL_Event& event : events)
+        if (is_give_key(event))
+            game.refused_frames = REFUSED_FRAMES;
+}
+
+// The badge's sideways offset this frame: quick swings to each side,
+// starting with the frame of the refusal.
+int badge_shake(int frames_left)
+{
+    static constexpr int SWING[] = {1, 0, -1, 0};
+    return frames_left > 0 ? SWING[frames_left % 4] * REFUSED_SHAKE : 0;
+}
+
+} // namespace
+
 void run_frame(Game& game, const std::vector<SDL_Event>& events)
 {
+    note_refusal(game, events);
     if (step_frame(*game.world, *game.camera, game.state, game.run, game.end_frames, events, game.controls))
         game.music.play(game.end_music, 1);
     game.music.set_on(game.controls.music_on);
@@ -147,7 +179,10 @@ void run_frame(Game& game, const std::vector<SDL_Event>& events)
     switch (game.state) {
     case ScreenState::start: draw_start(game.screen, game.fonts); break;
     case ScreenState::game:
-        draw_world(game.screen, game.scene, game.fonts, *game.world, *game.camera, set_down_here);
+        draw_world(game.screen, game.scene, game.fonts, *game.world, *game.camera, set_down_here,
+                   badge_shake(game.refused_frames));
+        if (game.refused_frames > 0)
+            --game.refused_frames;
         break;
     case ScreenState::pause:
         draw_pause(game.screen, game.scene, game.fonts, *game.world, *game.camera, set_down_here,

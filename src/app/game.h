@@ -42,6 +42,9 @@ struct Game {
     ScreenState state = ScreenState::start;
     Controls controls;
     long end_frames = 0; // frames the end screen has been presented
+    // Frames the carried gift's badge has yet to shake for a refused set-down:
+    // the drawing's, never part of the world or its trace.
+    int refused_frames = 0;
     bool run = true;
 };
 

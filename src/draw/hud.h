@@ -33,7 +33,11 @@ std::string legend_text(const KeyLabels& keys);
 // without a legend font.
 void draw_legend(Screen& screen, TTF_Font* font, const KeyLabels& keys = key_labels());
 // The carried gift at half size in a badge over the knight's head: green with
-// a point where S would set it down (`here`), red with the gift dimmed where not.
-void draw_carried(Screen& screen, const World& world, const Camera& camera, bool here);
+// a point where S would set it down (`here`), red with the gift dimmed where
+// not; `shake` moves it sideways by that many pixels.
+void draw_carried(Screen& screen, const World& world, const Camera& camera, bool here, int shake = 0);
+// While the princess is out of view, a gold arrow at the edge of the view
+// points the way to her.
+void draw_princess_pointer(Screen& screen, const World& world, const Camera& camera);
 
 } // namespace orvellin

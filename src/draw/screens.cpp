@@ -14,6 +14,8 @@ void draw_start(Screen& screen, const Fonts& fonts)
     clear_screen_to(screen, frames_of("sky", "idle").front(), 0);
     draw_text_centered(screen, fonts.big, "Orvellin", HEIGHT / 2 - 80);
     draw_text_centered(screen, fonts.small, "[press any key to start]", HEIGHT / 2 + 10);
+    // What play is for: nothing in the first view says it.
+    draw_text_centered(screen, fonts.small, "Bring the princess gifts \u00b7 stack them to climb to her", HEIGHT / 2 + 110);
     end_page(screen, "start");
 }
 

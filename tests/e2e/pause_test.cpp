@@ -119,3 +119,19 @@ TEST(Pause, TheTitleAndTheEndKnowNoPause)
     EXPECT_EQ(state_of(trace.back()), "end");
     EXPECT_FALSE(trace.back().at("run").get<bool>());
 }
+
+TEST(Refusal, TheBadgeShakesBrieflyWhenSIsRefusedAndTheRulesStayTheSame)
+{
+    // Far from the princess the carried gift may not be set down.
+    const std::string start = "press s\nframes 5\n";
+    Replay refused(fixture("gift_far_from_princess.txt"),
+                   start + "press s\nframes 1\nshot shaking.png\nframes 30\nshot after.png\n");
+    Replay still(fixture("gift_far_from_princess.txt"), start + "frames 1\nshot shaking.png\nframes 30\nshot after.png\n");
+    refused.play();
+    still.play();
+    ASSERT_EQ(refused.result.status, 0) << refused.result.err;
+    EXPECT_EQ(refused.result.out, still.result.out) << "the refusal changes nothing of the game";
+    EXPECT_NE(read_file(refused.dir.path + "/shaking.png"), read_file(still.dir.path + "/shaking.png"));
+    EXPECT_EQ(read_file(refused.dir.path + "/after.png"), read_file(still.dir.path + "/after.png"))
+        << "half a second on, the badge is still again";
+}
