@@ -28,6 +28,7 @@ Game::~Game()
     music.close();
     fonts.close();
     screen.rendered.clear();
+    presenter.picture.reset();
     free_graphics();
     if (mixer_open)
         Mix_CloseAudio();
@@ -50,7 +51,7 @@ void open_window(Game& game, SDL_Surface* icon)
     // SDL sets an icon only on an existing window: made hidden, it is shown
     // with its icon already in place.
     game.window = SDL_CreateWindow("Orvellin", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH, HEIGHT,
-                                   SDL_WINDOW_HIDDEN);
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!game.window)
         throw GameError(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowIcon(game.window, icon);
@@ -59,6 +60,8 @@ void open_window(Game& game, SDL_Surface* icon)
     game.screen.surface = SDL_GetWindowSurface(game.window);
     if (!game.screen.surface)
         throw GameError(std::string("cannot draw on the window: ") + SDL_GetError());
+    game.presenter = Presenter{};
+    fit_to_window(game.window, game.presenter, game.screen);
 }
 
 } // namespace
@@ -170,10 +173,17 @@ int badge_shake(int frames_left)
 void run_frame(Game& game, const std::vector<SDL_Event>& events)
 {
     note_refusal(game, events);
+    bool window_changed = false;
+    for (const SDL_Event& event : events) {
+        if (is_window_key(event))
+            toggle_full_screen(game.window);
+        window_changed = window_changed || event.type == SDL_WINDOWEVENT;
+    }
     if (step_frame(*game.world, *game.camera, game.state, game.run, game.end_frames, events, game.controls))
         game.music.play(game.end_music, 1);
     game.music.set_on(game.controls.music_on);
 
+    fit_to_window(game.window, game.presenter, game.screen, window_changed);
     const bool in_level = game.state == ScreenState::game || game.state == ScreenState::pause;
     const bool set_down_here = in_level && can_set_down(*game.world);
     switch (game.state) {
@@ -193,7 +203,7 @@ void run_frame(Game& game, const std::vector<SDL_Event>& events)
         ++game.end_frames;
         break;
     }
-    SDL_UpdateWindowSurface(game.window);
+    present(game.window, game.presenter, game.screen);
 }
 
 int play()

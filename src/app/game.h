@@ -5,6 +5,7 @@
 
 #include "app/music.h"
 #include "app/pacing.h"
+#include "app/present.h"
 #include "draw/scene_index.h"
 #include "draw/screen.h"
 #include "draw/text.h"
@@ -32,6 +33,7 @@ struct Game {
     bool mixer_open = false;
     SDL_Window* window = nullptr;
     Screen screen;
+    Presenter presenter;
     SceneIndex scene;
     Fonts fonts;
     FrameClock clock;
