@@ -23,6 +23,7 @@ set(ORVELLIN_SIM_SOURCES
   sim/endings.cpp
   sim/rules.cpp
   sim/events.cpp
+  sim/keys.cpp
   sim/frame.cpp
 )
 set(ORVELLIN_DRAW_SOURCES
@@ -33,11 +34,13 @@ set(ORVELLIN_DRAW_SOURCES
   draw/scene.cpp
   draw/hud.cpp
   draw/screens.cpp
+  draw/pause.cpp
 )
 set(ORVELLIN_APP_SOURCES
   app/pacing.cpp
   app/input.cpp
   app/music.cpp
+  app/present.cpp
   app/game.cpp
 )
 # The script language and its player: what plays a script without a window.

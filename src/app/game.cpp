@@ -5,8 +5,11 @@
 #include "core/error.h"
 #include "core/resources.h"
 #include "draw/images.h"
+#include "draw/pause.h"
 #include "draw/scene.h"
 #include "draw/screens.h"
+#include "sim/entities.h"
+#include "sim/keys.h"
 #include "sim/level.h"
 #include "sim/rules.h"
 
@@ -25,6 +28,7 @@ Game::~Game()
     music.close();
     fonts.close();
     screen.rendered.clear();
+    presenter.picture.reset();
     free_graphics();
     if (mixer_open)
         Mix_CloseAudio();
@@ -47,7 +51,7 @@ void open_window(Game& game, SDL_Surface* icon)
     // SDL sets an icon only on an existing window: made hidden, it is shown
     // with its icon already in place.
     game.window = SDL_CreateWindow("Orvellin", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH, HEIGHT,
-                                   SDL_WINDOW_HIDDEN);
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!game.window)
         throw GameError(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowIcon(game.window, icon);
@@ -56,6 +60,8 @@ void open_window(Game& game, SDL_Surface* icon)
     game.screen.surface = SDL_GetWindowSurface(game.window);
     if (!game.screen.surface)
         throw GameError(std::string("cannot draw on the window: ") + SDL_GetError());
+    game.presenter = Presenter{};
+    fit_to_window(game.window, game.presenter, game.screen);
 }
 
 } // namespace
@@ -119,31 +125,85 @@ void start_game(Game& game)
 
     game.world = std::make_unique<World>();
     game.world->held_keys = keyboard_held_keys;
-    game.world->delivered_gifts.clear();
-    game.world->princess_message.clear();
     auto [width, height] = load_map(*game.world, resource_path("map.txt"));
     game.camera = std::make_unique<Camera>(width, height);
+    // The level as at start-up, read again, with whatever holds the keys now.
+    game.controls.restart_level = [&game](World& world, Camera& camera) {
+        auto held_keys = std::move(world.held_keys);
+        world = World{};
+        world.held_keys = std::move(held_keys);
+        auto [level_width, level_height] = load_map(world, resource_path("map.txt"));
+        camera = Camera(level_width, level_height);
+        game.scene = SceneIndex{};
+        game.refused_frames = 0;
+    };
 
     game.state = ScreenState::start;
     game.run = true;
 }
 
+namespace {
+
+// How long, and how far to each side, the badge shakes when S is refused:
+// two of the art's 4-pixel steps, so it stays on the art's grid.
+constexpr int REFUSED_FRAMES = 16;
+constexpr int REFUSED_SHAKE = 8;
+
+// Notes a press of the gift key that the rules will turn down because the
+// knight carries a gift where it may not be set down.
+void note_refusal(Game& game, const std::vector<SDL_Event>& events)
+{
+    if (game.state != ScreenState::game || !game.world->player->carrying || can_set_down(*game.world))
+        return;
+    for (const SDL_Event& event : events)
+        if (is_give_key(event))
+            game.refused_frames = REFUSED_FRAMES;
+}
+
+// The badge's sideways offset this frame: quick swings to each side,
+// starting with the frame of the refusal.
+int badge_shake(int frames_left)
+{
+    static constexpr int SWING[] = {1, 0, -1, 0};
+    return frames_left > 0 ? SWING[frames_left % 4] * REFUSED_SHAKE : 0;
+}
+
+} // namespace
+
 void run_frame(Game& game, const std::vector<SDL_Event>& events)
 {
-    if (step_frame(*game.world, *game.camera, game.state, game.run, game.end_frames, events))
+    note_refusal(game, events);
+    bool window_changed = false;
+    for (const SDL_Event& event : events) {
+        if (is_window_key(event))
+            toggle_full_screen(game.window);
+        window_changed = window_changed || event.type == SDL_WINDOWEVENT;
+    }
+    if (step_frame(*game.world, *game.camera, game.state, game.run, game.end_frames, events, game.controls))
         game.music.play(game.end_music, 1);
+    game.music.set_on(game.controls.music_on);
 
+    fit_to_window(game.window, game.presenter, game.screen, window_changed);
+    const bool in_level = game.state == ScreenState::game || game.state == ScreenState::pause;
+    const bool set_down_here = in_level && can_set_down(*game.world);
     switch (game.state) {
     case ScreenState::start: draw_start(game.screen, game.fonts); break;
     case ScreenState::game:
-        draw_world(game.screen, game.scene, game.fonts, *game.world, *game.camera, can_set_down(*game.world));
+        draw_world(game.screen, game.scene, game.fonts, *game.world, *game.camera, set_down_here,
+                   badge_shake(game.refused_frames));
+        if (game.refused_frames > 0)
+            --game.refused_frames;
+        break;
+    case ScreenState::pause:
+        draw_pause(game.screen, game.scene, game.fonts, *game.world, *game.camera, set_down_here,
+                   {static_cast<int>(game.controls.choice), game.controls.music_on});
         break;
     case ScreenState::end:
         draw_end(game.screen, game.fonts, *game.world, game.end_frames >= END_SCREEN_GRACE);
         ++game.end_frames;
         break;
     }
-    SDL_UpdateWindowSurface(game.window);
+    present(game.window, game.presenter, game.screen);
 }
 
 int play()

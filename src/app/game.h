@@ -5,6 +5,7 @@
 
 #include "app/music.h"
 #include "app/pacing.h"
+#include "app/present.h"
 #include "draw/scene_index.h"
 #include "draw/screen.h"
 #include "draw/text.h"
@@ -32,6 +33,7 @@ struct Game {
     bool mixer_open = false;
     SDL_Window* window = nullptr;
     Screen screen;
+    Presenter presenter;
     SceneIndex scene;
     Fonts fonts;
     FrameClock clock;
@@ -40,7 +42,11 @@ struct Game {
     std::unique_ptr<World> world;
     std::unique_ptr<Camera> camera;
     ScreenState state = ScreenState::start;
+    Controls controls;
     long end_frames = 0; // frames the end screen has been presented
+    // Frames the carried gift's badge has yet to shake for a refused set-down:
+    // the drawing's, never part of the world or its trace.
+    int refused_frames = 0;
     bool run = true;
 };
 

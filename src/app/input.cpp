@@ -5,13 +5,20 @@
 
 namespace orvellin {
 
+HeldKeys held_keys_of(const Uint8* state)
+{
+    // By position: on any layout the walk keys sit side by side with jump
+    // above them, where A, D and W are on a QWERTY keyboard.
+    return {
+        state[SDL_SCANCODE_A] != 0 || state[SDL_SCANCODE_LEFT] != 0,
+        state[SDL_SCANCODE_D] != 0 || state[SDL_SCANCODE_RIGHT] != 0,
+        state[SDL_SCANCODE_W] != 0 || state[SDL_SCANCODE_UP] != 0 || state[SDL_SCANCODE_SPACE] != 0,
+    };
+}
+
 HeldKeys keyboard_held_keys()
 {
-    const Uint8* state = SDL_GetKeyboardState(nullptr);
-    // By key code, so that the keys that type a, d and w in the player's own
-    // layout are the ones that walk and jump.
-    auto held = [state](SDL_Keycode key) { return state[SDL_GetScancodeFromKey(key)] != 0; };
-    return {held(SDLK_a), held(SDLK_d), held(SDLK_w)};
+    return held_keys_of(SDL_GetKeyboardState(nullptr));
 }
 
 std::vector<SDL_Event> poll_events()

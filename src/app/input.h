@@ -5,12 +5,17 @@
 #include "sim/world.h"
 
 #include <SDL_events.h>
+#include <SDL_stdinc.h>
 
 #include <vector>
 
 namespace orvellin {
 
-// The keys that walk and jump, as the keyboard holds them now.
+// The keys that walk and jump in a keyboard state indexed by scan code (as
+// SDL_GetKeyboardState gives it): the positions of A, D and W, the arrows,
+// and Space for jump.
+HeldKeys held_keys_of(const Uint8* state);
+// The same, as the keyboard holds them now.
 HeldKeys keyboard_held_keys();
 
 // The platform's pending events in queue order, without the repeats a held

@@ -24,6 +24,20 @@ void Music::play(const std::string& path, int loops)
         throw GameError(path + ": " + Mix_GetError());
     tracks.push_back(track);
     Mix_PlayMusic(track, loops);
+    // A track started while the music is off waits, paused, to be heard.
+    if (!on)
+        Mix_PauseMusic();
+}
+
+void Music::set_on(bool on_)
+{
+    if (on_ == on)
+        return;
+    on = on_;
+    if (on)
+        Mix_ResumeMusic();
+    else
+        Mix_PauseMusic();
 }
 
 } // namespace orvellin

@@ -21,7 +21,11 @@ struct Music {
     // for without end, 1 for once. Throws GameError naming the file.
     void play(const std::string& path, int loops);
 
+    // Off silences whatever plays now or starts later; on lets it be heard.
+    void set_on(bool on);
+
     std::vector<Mix_Music*> tracks;
+    bool on = true;
 };
 
 } // namespace orvellin

@@ -8,6 +8,10 @@
 #include "sim/camera.h"
 #include "sim/world.h"
 
+#include <SDL_keyboard.h>
+
+#include <string>
+
 namespace orvellin {
 
 // The panels' lines, beside what is carried and what she said.
@@ -17,11 +21,28 @@ constexpr const char* PRINCESS_TEXT = "Princess:";
 
 void draw_inventory(Screen& screen, const World& world, TTF_Font* font);
 void draw_princess_message(Screen& screen, const World& world, TTF_Font* font);
+// The names of the keys at the positions the game reads (A, D, W and S on a
+// QWERTY keyboard) in the player's own layout, as `key_at` maps positions to
+// keys; on AZERTY they are Q, D, Z and S.
+struct KeyLabels {
+    std::string left = "A";
+    std::string right = "D";
+    std::string jump = "W";
+    std::string give = "S";
+};
+KeyLabels key_labels(SDL_Keycode (*key_at)(SDL_Scancode) = SDL_GetKeyFromScancode);
+// The legend's line for those keys.
+std::string legend_text(const KeyLabels& keys);
+
 // The keys and what they do, in the strip at the foot of the window; left out
 // without a legend font.
-void draw_legend(Screen& screen, TTF_Font* font);
+void draw_legend(Screen& screen, TTF_Font* font, const KeyLabels& keys = key_labels());
 // The carried gift at half size in a badge over the knight's head: green with
-// a point where S would set it down (`here`), red with the gift dimmed where not.
-void draw_carried(Screen& screen, const World& world, const Camera& camera, bool here);
+// a point where S would set it down (`here`), red with the gift dimmed where
+// not; `shake` moves it sideways by that many pixels.
+void draw_carried(Screen& screen, const World& world, const Camera& camera, bool here, int shake = 0);
+// While the princess is out of view, a gold arrow at the edge of the view
+// points the way to her.
+void draw_princess_pointer(Screen& screen, const World& world, const Camera& camera);
 
 } // namespace orvellin

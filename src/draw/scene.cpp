@@ -37,7 +37,7 @@ void draw_object(Screen& screen, const GameObject& object, const Camera& camera)
 }
 
 void draw_world(Screen& screen, SceneIndex& scene, const Fonts& fonts, const World& world, const Camera& camera,
-                bool set_down_here)
+                bool set_down_here, int badge_shake)
 {
     clear_screen_to(screen, frames_of("sky", "idle").front(), sky_offset(camera));
     for (const BackgroundObject* object : world.background)
@@ -49,7 +49,8 @@ void draw_world(Screen& screen, SceneIndex& scene, const Fonts& fonts, const Wor
     if (world.princess)
         draw_object(screen, *world.princess, camera);
     draw_object(screen, *world.player, camera);
-    draw_carried(screen, world, camera, set_down_here);
+    draw_carried(screen, world, camera, set_down_here, badge_shake);
+    draw_princess_pointer(screen, world, camera);
     draw_image(screen, frames_of("frame", "idle").front(), 0, 0, false);
     draw_legend(screen, fonts.legend);
     draw_inventory(screen, world, fonts.ui);

@@ -16,9 +16,10 @@ namespace orvellin {
 void draw_object(Screen& screen, const GameObject& object, const Camera& camera);
 
 // The level in view, the frame and the HUD. `set_down_here` says whether S
-// would set the carried gift down now; the badge over the knight shows it.
+// would set the carried gift down now; the badge over the knight shows it,
+// moved `badge_shake` pixels sideways while it shakes off a refusal.
 // `scene` is the drawing's own index of the world's objects.
 void draw_world(Screen& screen, SceneIndex& scene, const Fonts& fonts, const World& world, const Camera& camera,
-                bool set_down_here);
+                bool set_down_here, int badge_shake = 0);
 
 } // namespace orvellin

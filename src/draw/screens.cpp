@@ -14,6 +14,8 @@ void draw_start(Screen& screen, const Fonts& fonts)
     clear_screen_to(screen, frames_of("sky", "idle").front(), 0);
     draw_text_centered(screen, fonts.big, TITLE_TEXT, HEIGHT / 2 - 80);
     draw_text_centered(screen, fonts.small, START_TEXT, HEIGHT / 2 + 10);
+    // What play is for: nothing in the first view says it.
+    draw_text_centered(screen, fonts.small, GOAL_TEXT, HEIGHT / 2 + 110);
     end_page(screen, "start");
 }
 

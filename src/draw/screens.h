@@ -11,6 +11,7 @@ namespace orvellin {
 // The screens' lines.
 constexpr const char* TITLE_TEXT = "Orvellin";
 constexpr const char* START_TEXT = "[press any key to start]";
+constexpr const char* GOAL_TEXT = "Bring the princess gifts \u00b7 stack them to climb to her";
 constexpr const char* END_TITLE_TEXT = "THE END";
 constexpr const char* END_KEYS_TEXT = "[press any key]";
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sim/frame.h"
 
+#include "sim/keys.h"
 #include "sim/rules.h"
 
 namespace orvellin {
@@ -10,17 +11,67 @@ const char* state_name(ScreenState state)
     switch (state) {
     case ScreenState::start: return "start";
     case ScreenState::game: return "game";
+    case ScreenState::pause: return "pause";
     case ScreenState::end: return "end";
     }
     return "?";
 }
 
+namespace {
+
+PauseChoice moved(PauseChoice choice, int by)
+{
+    return static_cast<PauseChoice>((static_cast<int>(choice) + by + PAUSE_CHOICES) % PAUSE_CHOICES);
+}
+
+void choose(World& world, Camera& camera, ScreenState& state, bool& run, Controls& controls)
+{
+    switch (controls.choice) {
+    case PauseChoice::resume: state = ScreenState::game; break;
+    case PauseChoice::restart:
+        if (controls.restart_level)
+            controls.restart_level(world, camera);
+        state = ScreenState::game;
+        break;
+    case PauseChoice::music: controls.music_on = !controls.music_on; break;
+    case PauseChoice::quit: run = false; break;
+    }
+}
+
+void pause_menu(const SDL_Event& event, World& world, Camera& camera, ScreenState& state, bool& run,
+                Controls& controls)
+{
+    if (is_pause_key(event))
+        state = ScreenState::game;
+    else if (is_menu_up_key(event))
+        controls.choice = moved(controls.choice, -1);
+    else if (is_menu_down_key(event))
+        controls.choice = moved(controls.choice, 1);
+    else if (is_choose_key(event))
+        choose(world, camera, state, run, controls);
+}
+
+} // namespace
+
 bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
-                const std::vector<SDL_Event>& events)
+                const std::vector<SDL_Event>& events, Controls& controls)
 {
     for (const SDL_Event& event : events) {
         if (event.type == SDL_QUIT)
             run = false;
+        if (is_music_key(event))
+            controls.music_on = !controls.music_on;
+        if (is_music_key(event) || is_window_key(event))
+            continue;
+        if (state == ScreenState::pause) {
+            pause_menu(event, world, camera, state, run, controls);
+            continue;
+        }
+        if (state == ScreenState::game && is_pause_key(event)) {
+            state = ScreenState::pause;
+            controls.choice = PauseChoice::resume;
+            continue;
+        }
         if (event.type == SDL_KEYDOWN) {
             if (state == ScreenState::start)
                 state = ScreenState::game;
@@ -41,6 +92,13 @@ bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, lon
     for (LyingGift& gift : world.lying_gifts)
         gift.sprite.update();
     return false;
+}
+
+bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
+                const std::vector<SDL_Event>& events)
+{
+    Controls controls;
+    return step_frame(world, camera, state, run, end_frames, events, controls);
 }
 
 } // namespace orvellin

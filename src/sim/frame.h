@@ -9,6 +9,7 @@
 
 #include <SDL_events.h>
 
+#include <functional>
 #include <vector>
 
 namespace orvellin {
@@ -18,14 +19,36 @@ constexpr int FPS = 60;
 // being tapped from play must not skip the ending unseen.
 constexpr long END_SCREEN_GRACE = FPS;
 
-enum class ScreenState { start, game, end };
+// `pause` stands over the game: the world waits, the menu takes the keys.
+enum class ScreenState { start, game, pause, end };
 const char* state_name(ScreenState state);
+
+// The pause menu's lines, top to bottom.
+enum class PauseChoice { resume, restart, music, quit };
+constexpr int PAUSE_CHOICES = 4;
+
+// What a frame keeps besides the world: the pause menu's highlighted line,
+// and the music's switch, which only the shell acts on (the simulation plays
+// no sound).
+struct Controls {
+    PauseChoice choice = PauseChoice::resume;
+    bool music_on = true;
+    // Puts the level back as it was at start-up; the pause menu's restart
+    // calls it. Without one, restart only resumes.
+    std::function<void(World&, Camera&)> restart_level;
+};
 
 // Events in queue order, then (in the game screen) the world's update and the
 // end test. True when this frame reached the end screen. The gifts lying in
 // the level animate on every frame that ends in the game screen.
 // `end_frames`: how many frames the end screen has been presented, which
-// decides whether a key press there ends the game.
+// decides whether a key press there ends the game. In play, Escape or P opens
+// the pause, where nothing of the world moves; M turns the music off or on
+// anywhere, and the window's own keys (F11, Alt+Enter) are no key press to
+// the game.
+bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
+                const std::vector<SDL_Event>& events, Controls& controls);
+// The same for a front end that has no music and restarts nothing.
 bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
                 const std::vector<SDL_Event>& events);
 

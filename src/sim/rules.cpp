@@ -3,6 +3,7 @@
 
 #include "sim/entities.h"
 #include "sim/gifts.h"
+#include "sim/keys.h"
 
 namespace orvellin {
 
@@ -66,7 +67,7 @@ void handle_input(World& world, const SDL_Event& event, bool in_game)
 {
     if (!in_game)
         return;
-    if (event.type != SDL_KEYDOWN || event.key.keysym.sym != SDLK_s)
+    if (!is_give_key(event))
         return;
     if (world.player->carrying)
         set_down(world);

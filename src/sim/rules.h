@@ -23,8 +23,8 @@ constexpr int REACH_FEET = 10;
 // stands, and (in a level with a princess) is in the band beside her.
 bool can_set_down(World& world);
 
-// The gift key: S picks up the gift the knight overlaps, or sets the carried
-// one down as a block, in the game screen only.
+// The gift key (S's position, or the down arrow) picks up the gift the knight
+// overlaps, or sets the carried one down as a block, in the game screen only.
 void handle_input(World& world, const SDL_Event& event, bool in_game);
 
 // One step of everything that moves, in the game's order, and the camera.

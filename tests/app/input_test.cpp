@@ -42,3 +42,69 @@ TEST(Events, ABuiltKeyPressCarriesTheScanCodeSDLGivesItsKey)
         EXPECT_EQ(event.key.repeat, 0);
     }
 }
+
+TEST(HeldKeys, ThePositionsOfADWTheArrowsAndSpaceWalkAndJump)
+{
+    struct Case {
+        std::vector<SDL_Scancode> down;
+        HeldKeys keys;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{SDL_SCANCODE_A}, {true, false, false}},
+        {{SDL_SCANCODE_LEFT}, {true, false, false}},
+        {{SDL_SCANCODE_D}, {false, true, false}},
+        {{SDL_SCANCODE_RIGHT}, {false, true, false}},
+        {{SDL_SCANCODE_W}, {false, false, true}},
+        {{SDL_SCANCODE_UP}, {false, false, true}},
+        {{SDL_SCANCODE_SPACE}, {false, false, true}},
+        {{SDL_SCANCODE_LEFT, SDL_SCANCODE_SPACE}, {true, false, true}},
+        {{SDL_SCANCODE_A, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP}, {true, true, true}},
+        // Keys whose letters walk on other layouts do nothing by their letter:
+        // the AZERTY Q is at A's place and comes as SDL_SCANCODE_A.
+        {{SDL_SCANCODE_Q, SDL_SCANCODE_Z, SDL_SCANCODE_S, SDL_SCANCODE_DOWN}, {}},
+    };
+    for (const Case& c : cases) {
+        Uint8 state[SDL_NUM_SCANCODES] = {};
+        for (SDL_Scancode code : c.down)
+            state[code] = 1;
+        EXPECT_EQ(held_keys_of(state), c.keys) << "keys held: " << c.down.size();
+    }
+}
+
+namespace {
+
+// The AZERTY layout at the four positions the game reads.
+SDL_Keycode azerty(SDL_Scancode code)
+{
+    switch (code) {
+    case SDL_SCANCODE_A: return SDLK_q;
+    case SDL_SCANCODE_W: return SDLK_z;
+    case SDL_SCANCODE_Q: return SDLK_a;
+    case SDL_SCANCODE_Z: return SDLK_w;
+    default: return SDL_GetKeyFromScancode(code);
+    }
+}
+
+SDL_Keycode no_keys(SDL_Scancode)
+{
+    return SDLK_UNKNOWN;
+}
+
+} // namespace
+
+TEST(Legend, NamesTheKeysOfThePlayersLayout)
+{
+    struct Case {
+        const char* layout;
+        SDL_Keycode (*key_at)(SDL_Scancode);
+        std::string legend;
+    };
+    const Case cases[] = {
+        {"the video driver's own (QWERTY)", SDL_GetKeyFromScancode, "A D WALK  \u00b7  W JUMP  \u00b7  S TAKE / GIVE"},
+        {"AZERTY", azerty, "Q D WALK  \u00b7  Z JUMP  \u00b7  S TAKE / GIVE"},
+        {"a layout that says nothing", no_keys, "A D WALK  \u00b7  W JUMP  \u00b7  S TAKE / GIVE"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(legend_text(key_labels(c.key_at)), c.legend) << c.layout;
+}

@@ -184,3 +184,51 @@ TEST(Drawing, ChangesNothingOfTheWorld)
         drawing.world(canvas.screen, sim, here);
     EXPECT_EQ(state(), before);
 }
+
+TEST(PrincessPointer, PointsFromTheViewsEdgeWhileSheIsOutOfView)
+{
+    // Where the gold of the arrow lies in the playfield (x 12..947,
+    // y 12..515), by thirds of its width and height: -1, 0 or 1 each way.
+    // Drawn alone, as the knight's own art has gold in it.
+    struct Case {
+        const char* what;
+        const char* level;
+        bool shown;
+        int across;
+        int down;
+    } cases[] = {
+        {"far to the right", "\n\n\n.x.............................y\n11111111111111111111111111111111111\n", true, 1, 0},
+        {"far to the left",
+         // The level is as wide as its first row.
+         "...................................\n\n\n.y.............................x\n11111111111111111111111111111111111\n",
+         true, -1, 0},
+        {"high above", ".y\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n.x\n11\n", true, 0, -1},
+        {"in view", "\n\n\n.x....y\n11111111\n", false, 0, 0},
+        {"no princess", "\n\n\n.x\n11\n", false, 0, 0},
+    };
+    constexpr std::uint32_t GOLD = 0xffd54a;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sim sim(c.level);
+        sim.step(2);
+        Canvas canvas;
+        SDL_FillRect(canvas.surface, nullptr, 0);
+        draw_princess_pointer(canvas.screen, sim.world, *sim.camera);
+        long count = 0, sum_x = 0, sum_y = 0;
+        for (int y = 12; y < 516; ++y)
+            for (int x = 12; x < 948; ++x)
+                if (canvas.at(x, y) == GOLD) {
+                    ++count;
+                    sum_x += x;
+                    sum_y += y;
+                }
+        if (!c.shown) {
+            EXPECT_EQ(count, 0);
+            continue;
+        }
+        ASSERT_GT(count, 100);
+        const long x = sum_x / count, y = sum_y / count;
+        EXPECT_EQ(x < 324 ? -1 : x < 636 ? 0 : 1, c.across) << x << "," << y;
+        EXPECT_EQ(y < 180 ? -1 : y < 348 ? 0 : 1, c.down) << x << "," << y;
+    }
+}

@@ -21,7 +21,8 @@ TEST(Replay, TheKeyThatLeavesTheTitlePicksUpTheGiftUnderTheKnight)
     ASSERT_EQ(r.result.status, 0) << r.result.err;
     ASSERT_EQ(r.trace.size(), 3u);
     EXPECT_EQ(r.trace[1].at("state").get<std::string>(), "start");
-    EXPECT_EQ(texts_of(r.trace[1]), (std::vector<std::string>{"Orvellin", "[press any key to start]"}));
+    EXPECT_EQ(texts_of(r.trace[1]), (std::vector<std::string>{"Orvellin", "[press any key to start]",
+                                                               "Bring the princess gifts \u00b7 stack them to climb to her"}));
     const nlohmann::json& first = r.trace[2];
     EXPECT_EQ(first.at("state").get<std::string>(), "game");
     EXPECT_EQ(first.at("player").at("carrying").get<std::string>(), "flower");

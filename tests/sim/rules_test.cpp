@@ -259,3 +259,46 @@ TEST(EndTest, VerdictFollowsTheDeliveredKinds)
     for (const Case& c : cases)
         EXPECT_EQ(end_message(c.delivered), std::string(c.message));
 }
+
+namespace {
+
+// A key stroke as a layout gives it: the key code it types and the position
+// (scan code) it sits at.
+SDL_Event stroke(SDL_Keycode key, SDL_Scancode position)
+{
+    SDL_Event event = key_down(key);
+    event.key.keysym.scancode = position;
+    return event;
+}
+
+} // namespace
+
+TEST(GiftKey, TakesAndGivesByPositionOnAnyLayoutAndByTheDownArrow)
+{
+    struct Case {
+        const char* layout;
+        SDL_Event event;
+        bool acts;
+    };
+    const Case cases[] = {
+        {"QWERTY S", stroke(SDLK_s, SDL_SCANCODE_S), true},
+        {"AZERTY S (same place)", stroke(SDLK_s, SDL_SCANCODE_S), true},
+        {"Dvorak: O sits where S is", stroke(SDLK_o, SDL_SCANCODE_S), true},
+        {"Colemak: R sits where S is", stroke(SDLK_r, SDL_SCANCODE_S), true},
+        {"Dvorak: S typed from another place", stroke(SDLK_s, SDL_SCANCODE_SEMICOLON), false},
+        {"the down arrow", stroke(SDLK_DOWN, SDL_SCANCODE_DOWN), true},
+        {"the up arrow", stroke(SDLK_UP, SDL_SCANCODE_UP), false},
+        {"Space", stroke(SDLK_SPACE, SDL_SCANCODE_SPACE), false},
+        {"AZERTY Z (W's place)", stroke(SDLK_z, SDL_SCANCODE_W), false},
+    };
+    for (const Case& c : cases) {
+        Sim sim("\n.xa\n111\n");
+        handle_input(sim.world, c.event, true);
+        EXPECT_EQ(sim.knight().carrying.has_value(), c.acts) << c.layout << ": take";
+        if (!c.acts)
+            continue;
+        handle_input(sim.world, c.event, true);
+        EXPECT_FALSE(sim.knight().carrying) << c.layout << ": give";
+        EXPECT_EQ(sim.world.blocks.size(), 1u) << c.layout << ": give";
+    }
+}

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The pause screen: the game's view, dimmed, under a short menu. Its lines
+// are the menu's, not the game's: they are drawn but not listed with the
+// screen's texts, so that what a frame lists while paused is what the paused
+// view shows.
+
+#include "draw/scene_index.h"
+#include "draw/screen.h"
+#include "draw/text.h"
+#include "sim/camera.h"
+#include "sim/world.h"
+
+#include <string>
+#include <vector>
+
+namespace orvellin {
+
+struct PauseMenu {
+    int choice = 0;  // the highlighted line, from the top
+    bool music_on = true;
+};
+
+// The menu's lines, top to bottom, as they read.
+std::vector<std::string> pause_lines(const PauseMenu& menu);
+
+// Drawn once for each choice and kept while it stands; `set_down_here` as
+// for draw_world.
+void draw_pause(Screen& screen, SceneIndex& scene, const Fonts& fonts, const World& world, const Camera& camera,
+                bool set_down_here, const PauseMenu& menu);
+
+} // namespace orvellin

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#include "sim/keys.h"
+
+namespace orvellin {
+
+namespace {
+
+// A held key's repeats never reach the game (the loop drops them), so a
+// key-down is a press.
+bool pressed(const SDL_Event& event)
+{
+    return event.type == SDL_KEYDOWN;
+}
+
+bool at(const SDL_Event& event, SDL_Scancode a, SDL_Scancode b)
+{
+    return pressed(event) && (event.key.keysym.scancode == a || event.key.keysym.scancode == b);
+}
+
+bool alt_held(const SDL_Event& event)
+{
+    return (event.key.keysym.mod & KMOD_ALT) != 0;
+}
+
+} // namespace
+
+bool is_give_key(const SDL_Event& event)
+{
+    return at(event, SDL_SCANCODE_S, SDL_SCANCODE_DOWN);
+}
+
+bool is_pause_key(const SDL_Event& event)
+{
+    return pressed(event) && (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE || event.key.keysym.sym == SDLK_p);
+}
+
+bool is_music_key(const SDL_Event& event)
+{
+    return pressed(event) && event.key.keysym.sym == SDLK_m;
+}
+
+bool is_window_key(const SDL_Event& event)
+{
+    if (!pressed(event))
+        return false;
+    const SDL_Scancode code = event.key.keysym.scancode;
+    return code == SDL_SCANCODE_F11 ||
+           ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && alt_held(event));
+}
+
+bool is_menu_up_key(const SDL_Event& event)
+{
+    return at(event, SDL_SCANCODE_W, SDL_SCANCODE_UP);
+}
+
+bool is_menu_down_key(const SDL_Event& event)
+{
+    return at(event, SDL_SCANCODE_S, SDL_SCANCODE_DOWN);
+}
+
+bool is_choose_key(const SDL_Event& event)
+{
+    if (!pressed(event) || alt_held(event))
+        return false;
+    const SDL_Scancode code = event.key.keysym.scancode;
+    return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER || code == SDL_SCANCODE_SPACE;
+}
+
+} // namespace orvellin

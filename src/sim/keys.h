@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// What a key press means to the game, decided in one place for every front
+// end. Keys that move the knight go by their position on the keyboard (the
+// scan code), so that they form the same shape on every layout; the arrows
+// and Space work besides. Keys named for a word (P for pause, M for music)
+// go by the letter they type.
+
+#include <SDL_events.h>
+
+namespace orvellin {
+
+// A press of the key that takes or gives: S's position, or the down arrow.
+bool is_give_key(const SDL_Event& event);
+// A press that opens or closes the pause: Escape, or P.
+bool is_pause_key(const SDL_Event& event);
+// A press of M, which turns the music off or on anywhere.
+bool is_music_key(const SDL_Event& event);
+// F11, or Enter with Alt: the window's full screen, which the shell handles.
+bool is_window_key(const SDL_Event& event);
+// The pause menu's moves: up (W's position or the up arrow), down (S's
+// position or the down arrow), and choose (Enter or Space).
+bool is_menu_up_key(const SDL_Event& event);
+bool is_menu_down_key(const SDL_Event& event);
+bool is_choose_key(const SDL_Event& event);
+
+} // namespace orvellin
