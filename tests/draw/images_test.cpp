@@ -123,6 +123,7 @@ TEST(Text, EveryLineOfTheGameFitsTheWindow)
 
     draw_text_centered(screen, big, TITLE_TEXT, 240);
     draw_text_centered(screen, small, START_TEXT, 330);
+    draw_text_centered(screen, small, GOAL_TEXT, 430);
     draw_text_centered(screen, big, END_TITLE_TEXT, 260);
     draw_text_centered(screen, small, END_KEYS_TEXT, 400);
     for (Ending ending : ENDINGS)
