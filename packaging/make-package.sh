@@ -3,7 +3,8 @@
 # Makes the single self-unpacking file that runs the game on another machine:
 #   make-package.sh GAME DATA_DIR OUTPUT
 # GAME is the built program, DATA_DIR the directory holding sprites/,
-# soundtrack/, fonts/ and map.txt.
+# soundtrack/, fonts/ and map.txt; of it, the files git tracks ship (see
+# data-files.sh).
 #
 # makeself: a Debian package, and a plain, well-kept format (a shell script
 # followed by a checksummed tar archive) that needs nothing but sh and tar on
@@ -32,7 +33,8 @@ trap 'rm -rf -- "$work"' EXIT
 # the marker lies beside it, so all three go side by side.
 stage=$work/orvellin
 mkdir "$stage"
-cp -R -- "$data"/. "$stage"/
+files=$(bash "$here/data-files.sh" "$data")
+(cd "$data" && xargs -d '\n' cp --parents -t "$stage" -- <<<"$files")
 cp -- "$game" "$stage/orvellin"
 cp -- "$here/launch.sh" "$stage/launch.sh"
 chmod 755 "$stage/orvellin" "$stage/launch.sh"

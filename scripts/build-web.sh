@@ -215,12 +215,17 @@ for lib in SDL2_ttf harfbuzz freetype SDL2_image SDL2_mixer SDL2; do libs+=("$pr
 link_flags=(-O2 -fexceptions -sALLOW_MEMORY_GROWTH=1 "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['\$autoResumeAudioContext','\$dynCall']")
 
 # The page: the data packed into one file beside it, mounted where the game's
-# entry point looks for it.
+# entry point looks for it; the data files git tracks, and only those, as in
+# the other packages.
+data_files=$(bash "$here/packaging/data-files.sh" "$here/data")
+rm -rf "$out/data"
+mkdir -p "$out/data"
+(cd "$here/data" && xargs -d '\n' cp --parents -t "$out/data" -- <<<"$data_files")
 site="$out/site"
 rm -rf "$site"
 mkdir -p "$site"
 em++ "${link_flags[@]}" -o "$site/orvellin.js" "${core[@]}" "$(object_of "$here/web/web_main.cpp")" "${libs[@]}" \
-    --preload-file "$here/data@/orvellin" --exclude-file '*.md' \
+    --preload-file "$out/data@/orvellin" \
     -sEXPORTED_FUNCTIONS=_main,_orvellin_knight_x,_orvellin_screen,_orvellin_frames \
     -sEXPORTED_RUNTIME_METHODS=FS -sINVOKE_RUN=1
 cp "$here/web/index.html" "$here/web/page.js" "$here/web/page.css" "$site/"
