@@ -35,8 +35,12 @@ stage=$work/orvellin
 mkdir "$stage"
 files=$(bash "$here/data-files.sh" "$data")
 (cd "$data" && xargs -d '\n' cp --parents -t "$stage" -- <<<"$files")
-cp -- "$game" "$stage/orvellin"
+# Stripped, as a distribution ships a program: the symbols and the debugging
+# information are for the builder.
+strip --strip-all -o "$stage/orvellin" -- "$game"
 cp -- "$here/launch.sh" "$stage/launch.sh"
+# The licences of everything in the package go with it.
+cp -- "$here/../LICENSE" "$here/copyright" "$stage/"
 chmod 755 "$stage/orvellin" "$stage/launch.sh"
 : >"$stage/orvellin.package"
 
@@ -57,9 +61,18 @@ if [ -z "$header" ] || ! grep -qx 'quiet="n"' "$header"; then
 fi
 sed 's/^quiet="n"$/quiet="y"/' "$header" >"$work/header.sh"
 
+# The same commit makes the same file: every file dated by the last commit
+# (or SOURCE_DATE_EPOCH), owned by no one in particular, in name order, and
+# the header's packaging date that same time.
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$here" log -1 --format=%ct)}
+chmod -R u=rwX,go=rX "$stage"
+find "$stage" -exec touch -h -d "@$epoch" {} +
+
 # The unpacker runs its shell's `exec ./launch.sh`: a shell waiting for a
 # command runs no trap, so SIGTERM sent to the package would otherwise never
 # reach the game. The launcher removes the unpack directory in its stead.
 makeself --nox11 --quiet --noprogress --header "$work/header.sh" \
+  --tar-extra "--sort=name --owner=0 --group=0 --numeric-owner --mtime=@$epoch" \
+  --packaging-date "$(date -u -d "@$epoch")" \
   "$stage" "$work/package.run" "Orvellin" exec ./launch.sh
 mv -- "$work/package.run" "$output"

@@ -16,9 +16,10 @@ if [ "${1:-}" = "--tests" ]; then
   # libFuzzer) build the fuzz targets; dpkg-dev (dpkg-shlibdeps) computes
   # the Debian package's dependencies, lintian checks that package and
   # appstream validates its store metadata. licensecheck finds the licence
-  # each source file names.
+  # each source file names; devscripts' hardening-check reads the packaged
+  # program's hardening.
   packages+=(libgtest-dev lame makeself desktop-file-utils clang libclang-rt-14-dev dpkg-dev lintian appstream)
-  packages+=(licensecheck)
+  packages+=(licensecheck devscripts)
   # The browser build (scripts/build-web.sh) and its tests: emscripten, zip
   # for the site's archive, chromium to play the page, ImageMagick to compare
   # pictures; dpkg-dev above unpacks the SDL source packages. Node and npm
