@@ -71,8 +71,14 @@ find "$stage" -exec touch -h -d "@$epoch" {} +
 # The unpacker runs its shell's `exec ./launch.sh`: a shell waiting for a
 # command runs no trap, so SIGTERM sent to the package would otherwise never
 # reach the game. The launcher removes the unpack directory in its stead.
-makeself --nox11 --quiet --noprogress --header "$work/header.sh" \
+# makeself writes its own command line into the header, so it is given
+# relative paths only; and gzip writes the time into its stream unless told
+# not to, which makeself cannot.
+mkdir "$work/bin"
+printf '#!/bin/sh\nexec %s -n "$@"\n' "$(command -v gzip)" >"$work/bin/gzip"
+chmod 755 "$work/bin/gzip"
+(cd "$work" && PATH=$work/bin:$PATH makeself --nox11 --quiet --noprogress --header ./header.sh \
   --tar-extra "--sort=name --owner=0 --group=0 --numeric-owner --mtime=@$epoch" \
   --packaging-date "$(date -u -d "@$epoch")" \
-  "$stage" "$work/package.run" "Orvellin" exec ./launch.sh
+  orvellin package.run "Orvellin" exec ./launch.sh)
 mv -- "$work/package.run" "$output"

@@ -244,6 +244,10 @@ page_objects=("${core[@]}" "$(object_of "$here/web/web_main.cpp")")
     --preload-file "$out/data@/orvellin" \
     -sEXPORTED_FUNCTIONS=_main,_orvellin_knight_x,_orvellin_screen,_orvellin_frames \
     -sEXPORTED_RUNTIME_METHODS=FS -sINVOKE_RUN=1)
+# emscripten names the data package by a random UUID (a browser cache's key):
+# the data's own hash instead, so that one commit makes one script.
+uuid=$(sha256sum <"$site/orvellin.data" | sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{12}).*/\1-\2-\3-\4-\5/')
+sed -i -E "s/\"package_uuid\": ?\"[0-9a-f-]+\"/\"package_uuid\":\"$uuid\"/" "$site/orvellin.js"
 cp "$here/web/index.html" "$here/web/page.js" "$here/web/page.css" "$here/LICENSE" "$site/"
 cp "$here/data/fonts/LICENSE-DejaVu.txt" "$site/"
 bash "$here/scripts/third-party-notices.sh" "$deps/src" "$site/THIRD-PARTY-NOTICES.txt" "${page_objects[@]}" "${libs[@]}"
