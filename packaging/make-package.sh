@@ -3,7 +3,8 @@
 # Makes the single self-unpacking file that runs the game on another machine:
 #   make-package.sh GAME DATA_DIR OUTPUT
 # GAME is the built program, DATA_DIR the directory holding sprites/,
-# soundtrack/, fonts/ and map.txt.
+# soundtrack/, fonts/ and map.txt; of it, the files git tracks ship (see
+# data-files.sh).
 #
 # makeself: a Debian package, and a plain, well-kept format (a shell script
 # followed by a checksummed tar archive) that needs nothing but sh and tar on
@@ -32,9 +33,14 @@ trap 'rm -rf -- "$work"' EXIT
 # the marker lies beside it, so all three go side by side.
 stage=$work/orvellin
 mkdir "$stage"
-cp -R -- "$data"/. "$stage"/
-cp -- "$game" "$stage/orvellin"
+files=$(bash "$here/data-files.sh" "$data")
+(cd "$data" && xargs -d '\n' cp --parents -t "$stage" -- <<<"$files")
+# Stripped, as a distribution ships a program: the symbols and the debugging
+# information are for the builder.
+strip --strip-all -o "$stage/orvellin" -- "$game"
 cp -- "$here/launch.sh" "$stage/launch.sh"
+# The licences of everything in the package go with it.
+cp -- "$here/../LICENSE" "$here/copyright" "$stage/"
 chmod 755 "$stage/orvellin" "$stage/launch.sh"
 : >"$stage/orvellin.package"
 
@@ -55,9 +61,24 @@ if [ -z "$header" ] || ! grep -qx 'quiet="n"' "$header"; then
 fi
 sed 's/^quiet="n"$/quiet="y"/' "$header" >"$work/header.sh"
 
+# The same commit makes the same file: every file dated by the last commit
+# (or SOURCE_DATE_EPOCH), owned by no one in particular, in name order, and
+# the header's packaging date that same time.
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$here" log -1 --format=%ct)}
+chmod -R u=rwX,go=rX "$stage"
+find "$stage" -exec touch -h -d "@$epoch" {} +
+
 # The unpacker runs its shell's `exec ./launch.sh`: a shell waiting for a
 # command runs no trap, so SIGTERM sent to the package would otherwise never
 # reach the game. The launcher removes the unpack directory in its stead.
-makeself --nox11 --quiet --noprogress --header "$work/header.sh" \
-  "$stage" "$work/package.run" "Orvellin" exec ./launch.sh
+# makeself writes its own command line into the header, so it is given
+# relative paths only; and gzip writes the time into its stream unless told
+# not to, which makeself cannot.
+mkdir "$work/bin"
+printf '#!/bin/sh\nexec %s -n "$@"\n' "$(command -v gzip)" >"$work/bin/gzip"
+chmod 755 "$work/bin/gzip"
+(cd "$work" && PATH=$work/bin:$PATH makeself --nox11 --quiet --noprogress --header ./header.sh \
+  --tar-extra "--sort=name --owner=0 --group=0 --numeric-owner --mtime=@$epoch" \
+  --packaging-date "$(date -u -d "@$epoch")" \
+  orvellin package.run "Orvellin" exec ./launch.sh)
 mv -- "$work/package.run" "$output"

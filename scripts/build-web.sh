@@ -65,7 +65,13 @@ fetch_sources
 # The unpacked tree of a source package (with Debian's patches applied).
 srcdir() { find "$deps/src/$1" -mindepth 1 -maxdepth 1 -type d | head -n1; }
 
-em_cflags=(-O2)
+# Asserts off, as in the native release build, and no path of this machine in
+# what ships: their messages would name the sources' absolute paths.
+em_cflags=(-O2 -DNDEBUG "-ffile-prefix-map=$deps=deps")
+# The small libraries below are made again when these flags change.
+if [ "$(cat "$prefix/.cflags" 2>/dev/null)" != "${em_cflags[*]}" ]; then
+    rm -f "$prefix"/lib/lib{harfbuzz,SDL2_ttf,SDL2_image,SDL2_mixer}.a
+fi
 
 # --- SDL2: its own CMake build (configure alone runs the compiler and Node for
 # every check: minutes, so a configured build folder is kept). With one patch
@@ -168,6 +174,7 @@ if [ ! -e "$prefix/lib/libSDL2_mixer.a" ]; then
         "$s"/src/codecs/load_aiff.c "$s"/src/codecs/load_voc.c
     cp "$s/include/SDL_mixer.h" "$prefix/include/SDL2/"
 fi
+echo "${em_cflags[*]}" >"$prefix/.cflags"
 [ "${1:-}" = deps ] && exit 0
 
 # --- The game: the native build's own list of sources (src/sources.cmake),
@@ -178,7 +185,13 @@ mkdir -p "$obj" "$deps/include"
 ln -sfn /usr/include/nlohmann "$deps/include/nlohmann"
 # The game reports a data file it cannot read by throwing: emscripten's
 # default turns every throw into an abort.
-game_flags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -Wpedantic -I"$here/src" -I"$here/web" "${sdl_inc[@]}" -isystem "$deps/include")
+game_flags=(-std=c++20 -O2 -DNDEBUG -fexceptions -Wall -Wextra -Wpedantic "-ffile-prefix-map=$out=build-web"
+            "-ffile-prefix-map=$here=." -I"$here/src" -I"$here/web" "${sdl_inc[@]}" -isystem "$deps/include")
+# Objects made with other flags are made again.
+if [ "$(cat "$obj/.flags" 2>/dev/null)" != "${game_flags[*]}" ]; then
+    rm -f "$obj"/*.o
+    echo "${game_flags[*]}" >"$obj/.flags"
+fi
 # An object is made again when its source or any header of the game is newer.
 stale() {
     [ ! -e "$2" ] || [ "$1" -nt "$2" ] || [ -n "$(find "$here/src" "$here/web" -name '*.h' -newer "$2" | head -n1)" ]
@@ -215,18 +228,36 @@ for lib in SDL2_ttf harfbuzz freetype SDL2_image SDL2_mixer SDL2; do libs+=("$pr
 link_flags=(-O2 -fexceptions -sALLOW_MEMORY_GROWTH=1 "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['\$autoResumeAudioContext','\$dynCall']")
 
 # The page: the data packed into one file beside it, mounted where the game's
-# entry point looks for it.
+# entry point looks for it; the data files git tracks, and only those, as in
+# the other packages.
+data_files=$(bash "$here/packaging/data-files.sh" "$here/data")
+rm -rf "$out/data"
+mkdir -p "$out/data"
+(cd "$here/data" && xargs -d '\n' cp --parents -t "$out/data" -- <<<"$data_files")
 site="$out/site"
 rm -rf "$site"
 mkdir -p "$site"
-em++ "${link_flags[@]}" -o "$site/orvellin.js" "${core[@]}" "$(object_of "$here/web/web_main.cpp")" "${libs[@]}" \
-    --preload-file "$here/data@/orvellin" --exclude-file '*.md' \
+# Linked from inside the site, so that the page's script names its data file
+# by a relative path, not by this machine's.
+page_objects=("${core[@]}" "$(object_of "$here/web/web_main.cpp")")
+(cd "$site" && em++ "${link_flags[@]}" -o orvellin.js "${page_objects[@]}" "${libs[@]}" \
+    --preload-file "$out/data@/orvellin" \
     -sEXPORTED_FUNCTIONS=_main,_orvellin_knight_x,_orvellin_screen,_orvellin_frames \
-    -sEXPORTED_RUNTIME_METHODS=FS -sINVOKE_RUN=1
-cp "$here/web/index.html" "$here/web/page.js" "$here/web/page.css" "$site/"
+    -sEXPORTED_RUNTIME_METHODS=FS -sINVOKE_RUN=1)
+# emscripten names the data package by a random UUID (a browser cache's key):
+# the data's own hash instead, so that one commit makes one script.
+uuid=$(sha256sum <"$site/orvellin.data" | sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{12}).*/\1-\2-\3-\4-\5/')
+sed -i -E "s/\"package_uuid\": ?\"[0-9a-f-]+\"/\"package_uuid\":\"$uuid\"/" "$site/orvellin.js"
+cp "$here/web/index.html" "$here/web/page.js" "$here/web/page.css" "$here/LICENSE" "$site/"
 cp "$here/data/fonts/LICENSE-DejaVu.txt" "$site/"
+bash "$here/scripts/third-party-notices.sh" "$deps/src" "$site/THIRD-PARTY-NOTICES.txt" "${page_objects[@]}" "${libs[@]}"
+# The same commit makes the same zip: its files in one order, dated by the
+# last commit (or SOURCE_DATE_EPOCH), without the builder's owner or modes.
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$here" log -1 --format=%ct)}
+chmod 644 "$site"/*
+find "$site" -exec touch -h -d "@$epoch" {} +
 rm -f "$out/orvellin-web.zip"
-(cd "$site" && zip -q -r -X "$out/orvellin-web.zip" .)
+(cd "$site" && find . -type f | LC_ALL=C sort | TZ=UTC zip -q -X -D "$out/orvellin-web.zip" -@)
 
 # The replay driver for Node: the real file system, the real exit status.
 mkdir -p "$out/replay"

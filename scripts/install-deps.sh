@@ -16,9 +16,10 @@ if [ "${1:-}" = "--tests" ]; then
   # libFuzzer) build the fuzz targets; dpkg-dev (dpkg-shlibdeps) computes
   # the Debian package's dependencies, lintian checks that package and
   # appstream validates its store metadata. licensecheck finds the licence
-  # each source file names.
+  # each source file names; devscripts' hardening-check reads the packaged
+  # program's hardening.
   packages+=(libgtest-dev lame makeself desktop-file-utils clang libclang-rt-14-dev dpkg-dev lintian appstream)
-  packages+=(licensecheck)
+  packages+=(licensecheck devscripts)
   # python3 holds the changelog's three copies to one another.
   packages+=(python3)
   # The browser build (scripts/build-web.sh) and its tests: emscripten, zip

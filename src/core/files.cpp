@@ -2,7 +2,6 @@
 #include "core/files.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -90,40 +89,18 @@ int write_and_close(int fd, std::string_view bytes)
     return error;
 }
 
-// Follows `path` through its symbolic links to the file they name, which
-// need not exist yet; 0 or the errno of what failed (ELOOP past 40 links, as
-// the kernel counts).
-int follow_links(std::string& path)
-{
-    for (int links = 0;; ++links) {
-        struct stat info {};
-        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return 0;
-        if (links == 40)
-            return ELOOP;
-        std::string target(PATH_MAX, '\0');
-        ssize_t size = readlink(path.c_str(), target.data(), target.size());
-        if (size < 0)
-            return errno;
-        if (static_cast<size_t>(size) == target.size())
-            return ENAMETOOLONG;
-        target.resize(static_cast<size_t>(size));
-        // A relative target is read from the link's own directory.
-        if (target.empty() || target[0] != '/')
-            target = path.substr(0, path.rfind('/') + 1) + target;
-        path = std::move(target);
-    }
-}
-
 } // namespace
 
-int save_file(std::string path, std::string_view bytes)
+int save_file(const std::string& path, std::string_view bytes)
 {
-    if (int error = follow_links(path))
-        return error;
     struct stat info {};
-    if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    bool exists = lstat(path.c_str(), &info) == 0;
+    if (exists && S_ISLNK(info.st_mode))
+        return ELOOP;
+    if (exists && !S_ISREG(info.st_mode)) {
+        // A link put there since is not followed either; rename, below,
+        // replaces a link rather than its target.
+        int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
         return fd < 0 ? errno : write_and_close(fd, bytes);
     }
     std::string part = path + ".XXXXXX";

@@ -20,9 +20,10 @@ std::string read_text_file(const std::string& path, std::string& text);
 // Writes a whole file; returns 0 or the errno of what failed. A new or
 // regular file is written beside its place and renamed into it, so that a
 // failed write leaves no partial file and keeps any older one. A symbolic
-// link is followed first and its target replaced so, the link staying a
-// link; anything else (a device, a pipe) can only be written where it is.
-int save_file(std::string path, std::string_view bytes);
+// link is refused (ELOOP, as open's O_NOFOLLOW): written through, it would
+// put the bytes wherever it points; anything else (a device, a pipe) can
+// only be written where it is.
+int save_file(const std::string& path, std::string_view bytes);
 
 // Walks the lines of a text without copying it. Lines end at "\n", "\r\n" or
 // a lone "\r"; a line end at the very end of the text starts no further line;

@@ -25,6 +25,9 @@ struct Options {
     // With --last only the final frame is written: a long run is then
     // measured for the game's own cost, not the trace's.
     bool last_only = false;
+    // Where `shot` writes its pictures: "" for the working directory.
+    std::string shots;
+    bool shots_given = false;
     std::string script_path;
 };
 
@@ -36,6 +39,11 @@ bool parse_options(int argc, char** argv, Options& options)
             options.realtime = true;
         else if (arg == "--last" && !options.last_only && options.script_path.empty())
             options.last_only = true;
+        else if (arg == "--shots" && !options.shots_given && options.script_path.empty() && i + 1 < argc &&
+                 argv[i + 1][0] != '\0') {
+            options.shots = argv[++i];
+            options.shots_given = true;
+        }
         else if (options.script_path.empty() && !arg.empty() && (arg == "-" || arg[0] != '-'))
             options.script_path = arg;
         else
@@ -68,6 +76,12 @@ std::vector<SDL_Event> deliver(const std::vector<SDL_Event>& events)
     return taken;
 }
 
+// The script as an error message names it.
+std::string script_name(const std::string& path)
+{
+    return path == "-" ? "standard input" : path;
+}
+
 // Reads and checks the script; false after saying on `err` why it is refused.
 bool read_script(const std::string& path, Script& script, std::ostream& err)
 {
@@ -79,7 +93,7 @@ bool read_script(const std::string& path, Script& script, std::ostream& err)
     } else {
         failure = read_text_file(path, text);
     }
-    std::string name = path == "-" ? "standard input" : path;
+    std::string name = script_name(path);
     if (!failure.empty()) {
         err << "orvellin-replay: " << name << ": cannot read the script: " << failure << '\n';
         return false;
@@ -100,7 +114,14 @@ void play_script(Game& game, const Script& script, const Options& options, std::
     game.world->held_keys = [&player] { return player.held(); };
     for (;;) {
         switch (player.next()) {
-        case ScriptPlayer::Step::shot: save_shot(game.screen.surface, player.shot()); break;
+        case ScriptPlayer::Step::shot:
+            try {
+                save_shot(game.screen.surface, options.shots, player.shot());
+            } catch (const ShotRefused& refused) {
+                out.flush();
+                throw script_line_error(player.shot_line(), "shot " + player.shot(), refused.what());
+            }
+            break;
         case ScriptPlayer::Step::frame:
             run_frame(game, deliver(player.events()));
             if (!options.last_only)
@@ -125,7 +146,7 @@ int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err)
 {
     Options options;
     if (!parse_options(argc, argv, options)) {
-        err << "usage: orvellin-replay [--realtime] [--last] SCRIPT\n";
+        err << "usage: orvellin-replay [--realtime] [--last] [--shots DIR] SCRIPT\n";
         return 2;
     }
     Script script;
@@ -141,6 +162,9 @@ int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err)
         start_game(game);
         play_script(game, script, options, out);
         return 0;
+    } catch (const ScriptError& error) {
+        err << "orvellin-replay: " << script_name(options.script_path) << ": bad " << error.what() << '\n';
+        return 2;
     } catch (const std::exception& error) {
         out.flush();
         err << "orvellin: " << error.what() << '\n';

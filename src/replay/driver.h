@@ -8,7 +8,8 @@
 
 namespace orvellin {
 
-// orvellin-replay [--realtime] [--last] SCRIPT; returns the exit status.
+// orvellin-replay [--realtime] [--last] [--shots DIR] SCRIPT; returns the
+// exit status.
 int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 } // namespace orvellin

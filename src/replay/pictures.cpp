@@ -6,8 +6,10 @@
 
 #include <SDL_image.h>
 
+#include <cerrno>
 #include <cstring>
 #include <exception>
+#include <sys/stat.h>
 
 namespace orvellin {
 
@@ -59,9 +61,31 @@ std::string encode_png(SDL_Surface* surface)
     return std::move(png.bytes);
 }
 
-void save_shot(SDL_Surface* surface, const std::string& path)
+namespace {
+
+bool is_link(const std::string& path)
 {
-    if (int error = save_file(path, encode_png(surface)))
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+} // namespace
+
+void save_shot(SDL_Surface* surface, const std::string& folder, const std::string& name)
+{
+    // The folder itself is the runner's choice and may be a link; below it
+    // only what the script names is looked at.
+    std::string path = folder.empty() ? name : folder + "/" + name;
+    size_t under = folder.empty() ? 0 : folder.size() + 1;
+    for (size_t slash = path.find('/', under); slash != std::string::npos; slash = path.find('/', slash + 1))
+        if (is_link(path.substr(0, slash)))
+            throw ShotRefused("a folder on the picture's path is a symbolic link");
+    if (is_link(path))
+        throw ShotRefused("the picture's file is a symbolic link");
+    int error = save_file(path, encode_png(surface));
+    if (error == ELOOP && is_link(path))
+        throw ShotRefused("the picture's file is a symbolic link");
+    if (error)
         throw GameError(path + ": " + std::strerror(error));
 }
 

@@ -81,8 +81,26 @@ bool only_word(std::string_view rest, std::string_view& word)
     return next_word(rest, word) && !next_word(rest, extra);
 }
 
-// Parses one non-blank line; false when it is no directive.
-bool parse_directive(std::string_view line, bool seen_frames, Directive& d, Script& script)
+// Why a picture's file name would lead out of the folder the runner gave,
+// or nullptr: absolute paths and ".." are refused whole, even where ".."
+// would climb back in, so that the rule reads at a glance.
+const char* shot_name_refusal(std::string_view file)
+{
+    if (file.front() == '/')
+        return "an absolute path; a picture's name is relative to the shots folder";
+    for (std::string_view rest = file; !rest.empty();) {
+        size_t slash = rest.find('/');
+        if (rest.substr(0, slash) == "..")
+            return "\"..\" would leave the shots folder";
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+    return nullptr;
+}
+
+// Parses one non-blank line; false when it is no directive, with `why` set
+// where the reason is not plain from the line itself.
+bool parse_directive(std::string_view line, long number, bool seen_frames, Directive& d, Script& script,
+                     const char*& why)
 {
     std::string_view rest = line;
     std::string_view verb;
@@ -123,8 +141,11 @@ bool parse_directive(std::string_view line, bool seen_frames, Directive& d, Scri
             return false;
         if (file.find('\0') != std::string_view::npos || script.files.size() >= UINT32_MAX)
             return false;
+        if ((why = shot_name_refusal(file)))
+            return false;
         d.value = static_cast<uint32_t>(script.files.size());
         script.files.emplace_back(file);
+        script.shot_lines.push_back(number);
         return true;
     }
     return false;
@@ -159,6 +180,14 @@ std::string excerpt(std::string_view line)
 
 } // namespace
 
+ScriptError script_line_error(long number, std::string_view text, std::string_view reason)
+{
+    std::string message = "line " + std::to_string(number) + ": " + excerpt(text);
+    if (!reason.empty())
+        message.append(": ").append(reason);
+    return ScriptError(message);
+}
+
 Script parse_script(std::string_view text)
 {
     Script script;
@@ -171,8 +200,9 @@ Script parse_script(std::string_view text)
         if (body.empty())
             continue;
         Directive d{};
-        if (!parse_directive(body, seen_frames, d, script))
-            throw ScriptError("line " + std::to_string(number) + ": " + excerpt(strip(line)));
+        const char* why = nullptr;
+        if (!parse_directive(body, number, seen_frames, d, script, why))
+            throw script_line_error(number, strip(line), why ? why : "");
         seen_frames = seen_frames || d.kind == Directive::frames;
         script.steps.push_back(d);
     }

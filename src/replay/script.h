@@ -28,14 +28,22 @@ struct Directive {
 struct Script {
     std::vector<Directive> steps;
     std::vector<std::string> files;  // the file names of the shots
+    std::vector<long> shot_lines;    // the script's line of each of them
 };
 
 struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The error for line `number` of a script, showing the line as `text` (cut
+// short and with control bytes escaped), and why it is refused if it is said.
+ScriptError script_line_error(long number, std::string_view text, std::string_view reason = {});
+
 // Reads and checks a whole script; throws ScriptError naming the line. Lines
-// end and a byte-order mark is skipped as in the level file.
+// end and a byte-order mark is skipped as in the level file. A shot's file
+// name is a relative path that never climbs with "..": scripts are passed
+// around, and one from someone else must not write outside the folder its
+// runner gave it.
 Script parse_script(std::string_view text);
 
 // The key a press directive queues.
@@ -58,6 +66,7 @@ public:
     const HeldKeys& held() const { return held_; }
     const std::vector<SDL_Event>& events() const { return events_; }
     const std::string& shot() const { return script_.files[shot_]; }
+    long shot_line() const { return script_.shot_lines[shot_]; }
     // Frames handed out so far.
     long frame() const { return frame_; }
 

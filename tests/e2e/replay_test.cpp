@@ -5,6 +5,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -226,7 +227,8 @@ std::string repeated(const std::string& text, size_t times)
     return out;
 }
 
-// Everything in a directory but the resource links, the level and the script.
+// Everything in a directory but the resource links, the level and the
+// script, sorted.
 std::vector<std::string> left_behind(const std::string& dir)
 {
     std::vector<std::string> names;
@@ -235,6 +237,7 @@ std::vector<std::string> left_behind(const std::string& dir)
         if (name != "sprites" && name != "soundtrack" && name != "fonts" && name != "map.txt" && name != "script.txt")
             names.push_back(name);
     }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -322,34 +325,74 @@ TEST(Replay, HostileInputEndsAsDocumented)
              EXPECT_EQ(r.trace[0].at("player").at("carrying").get<std::string>(), "flower") << "and the S after the title had gone";
          },
          {}},
-        {"a shot to a full device", "frames 1\nshot /dev/full\n", {}, 1, "orvellin: /dev/full: No space left on device",
-         [](Replay& r) { EXPECT_EQ(r.trace.size(), 1u); }, {}},
+        {"a shot to a full device", "frames 1\nshot full\n", [](Replay& r) { r.args = {"--shots", "/dev", "script.txt"}; },
+         1, "orvellin: /dev/full: No space left on device", [](Replay& r) { EXPECT_EQ(r.trace.size(), 1u); }, {}},
         {"a shot into a missing directory", "frames 1\nshot none/shot.png\n", {}, 1,
          "orvellin: none/shot.png: No such file or directory",
          [](Replay& r) { EXPECT_EQ(left_behind(r.dir.path), std::vector<std::string>{}); }, {}},
-        {"a shot onto a link", "frames 1\nshot shot.png\n", [](Replay& r) {
-             r.dir.write("pictures/old.png", "old bytes");
-             std::filesystem::create_symlink("pictures/old.png", r.dir.path + "/shot.png");
+        {"a shot to an absolute path", "", [](Replay& r) {
+             r.dir.write("script.txt", "frames 1\nshot " + r.dir.path + "/abs.png\n");
          },
-         0, "", [](Replay& r) {
-             EXPECT_EQ(std::filesystem::read_symlink(r.dir.path + "/shot.png"), "pictures/old.png") << "still the link";
-             EXPECT_EQ(read_file(r.dir.path + "/pictures/old.png").substr(0, 8), "\x89PNG\r\n\x1a\n") << "its target replaced";
-             EXPECT_EQ(left_behind(r.dir.path + "/pictures"), std::vector<std::string>{"old.png"});
+         2, "bad line 2: shot {dir}/abs.png: an absolute path; a picture's name is relative to the shots folder\n",
+         [](Replay& r) { EXPECT_EQ(left_behind(r.dir.path), std::vector<std::string>{}); }, {}},
+        {"a shot climbing out of the shots folder", "frames 1\nhold d\nshot day/../../outside.png # out\n",
+         [](Replay& r) {
+             std::filesystem::create_directories(r.dir.path + "/pictures/day");
+             r.args = {"--shots", "pictures", "script.txt"};
+         },
+         2, "bad line 3: shot day/../../outside.png # out: \"..\" would leave the shots folder\n", [](Replay& r) {
+             EXPECT_EQ(left_behind(r.dir.path), std::vector<std::string>{"pictures"});
+             EXPECT_EQ(left_behind(r.dir.path + "/pictures"), std::vector<std::string>{"day"});
+             EXPECT_TRUE(std::filesystem::is_empty(r.dir.path + "/pictures/day"));
          },
          {}},
-        {"a shot onto a link to a file on a full device", "frames 1\nshot shot.png\n", [](Replay& r) {
+        {"a shot onto a link", "frames 1\nframes 1\nshot shot.png\nframes 1\n", [](Replay& r) {
+             r.dir.write("pictures/old.txt", "old bytes");
+             std::filesystem::create_symlink("pictures/old.txt", r.dir.path + "/shot.png");
+         },
+         2, "bad line 3: shot shot.png: the picture's file is a symbolic link\n", [](Replay& r) {
+             EXPECT_EQ(r.trace.size(), 2u) << "refused when the shot is taken, played no further";
+             EXPECT_EQ(std::filesystem::read_symlink(r.dir.path + "/shot.png"), "pictures/old.txt") << "still the link";
+             EXPECT_EQ(read_file(r.dir.path + "/pictures/old.txt"), "old bytes") << "its target untouched";
+             EXPECT_EQ(left_behind(r.dir.path + "/pictures"), std::vector<std::string>{"old.txt"});
+             EXPECT_EQ(left_behind(r.dir.path), (std::vector<std::string>{"pictures", "shot.png"}));
+         },
+         {}},
+        {"a shot through a linked folder", "frames 1\nshot out/shot.png\n", [](Replay& r) {
+             std::filesystem::create_directories(r.dir.path + "/pictures");
+             std::filesystem::create_directories(r.dir.path + "/elsewhere");
+             std::filesystem::create_directory_symlink("../elsewhere", r.dir.path + "/pictures/out");
+             r.args = {"--shots", "pictures", "script.txt"};
+         },
+         2, "bad line 2: shot out/shot.png: a folder on the picture's path is a symbolic link\n", [](Replay& r) {
+             EXPECT_EQ(r.trace.size(), 1u);
+             EXPECT_TRUE(std::filesystem::is_empty(r.dir.path + "/elsewhere"));
+         },
+         {}},
+        {"a shot under the shots folder", "frames 1\nshot day/one.png\n", [](Replay& r) {
+             // The folder given is the runner's choice: a link to it is taken.
+             std::filesystem::create_directories(r.dir.path + "/real/day");
+             std::filesystem::create_directory_symlink("real", r.dir.path + "/pictures");
+             r.args = {"--shots", "pictures", "script.txt"};
+         },
+         0, "", [](Replay& r) {
+             EXPECT_EQ(read_file(r.dir.path + "/real/day/one.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+             EXPECT_EQ(left_behind(r.dir.path + "/real/day"), std::vector<std::string>{"one.png"});
+             EXPECT_EQ(left_behind(r.dir.path), (std::vector<std::string>{"pictures", "real"}));
+         },
+         {}},
+        {"a shot on a full device", "frames 1\nshot old.png\n", [](Replay& r) {
              std::string refused = mount_small_tmpfs(r.dir.path + "/full");
              ASSERT_EQ(refused, "");
              r.dir.write("full/old.png", "old bytes");
-             std::filesystem::create_symlink("full/old.png", r.dir.path + "/shot.png");
+             r.args = {"--shots", "full", "script.txt"};
          },
-         1, "orvellin: shot.png: No space left on device", [](Replay& r) {
+         1, "orvellin: full/old.png: No space left on device", [](Replay& r) {
              std::string full = r.dir.path + "/full";
              std::string old = read_file(full + "/old.png");
              std::vector<std::string> left = left_behind(full);
              umount2(full.c_str(), MNT_DETACH);
-             EXPECT_EQ(std::filesystem::read_symlink(r.dir.path + "/shot.png"), "full/old.png") << "still the link";
-             EXPECT_EQ(old, "old bytes") << "its target whole";
+             EXPECT_EQ(old, "old bytes") << "the older picture whole";
              EXPECT_EQ(left, std::vector<std::string>{"old.png"}) << "no partial picture beside it";
          },
          {}},
@@ -390,7 +433,8 @@ TEST(Replay, HostileInputEndsAsDocumented)
             EXPECT_NE(r.result.err.find(message), std::string::npos) << r.result.err.substr(0, 400);
             EXPECT_LT(r.result.err.size(), 400u);
         }
-        if (c.status == 2) {
+        // A link is found only when its shot is taken, after the frames before it.
+        if (c.status == 2 && c.message.find("symbolic link") == std::string::npos) {
             EXPECT_EQ(r.result.out, "") << "nothing is played";
         }
         if (c.check)

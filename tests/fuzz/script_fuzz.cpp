@@ -31,9 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         script = parse_script(text);
     } catch (const ScriptError& e) {
         std::string message = e.what();
-        // "line N: " and at most 80 bytes, each shown as at most four.
+        // "line N: " and at most 80 bytes, each shown as at most four, and
+        // a reason of a few words.
         require(message.rfind("line ", 0) == 0, "the message starts with the line number");
-        require(message.size() <= 32 + 4 * 80 + 3, "the message is short");
+        require(message.size() <= 32 + 4 * 80 + 3 + 80, "the message is short");
         for (unsigned char c : message)
             require(c >= 0x20 && c != 0x7F, "the message holds no control byte");
         return 0;
@@ -54,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const std::string& file = script.files[d.value];
             require(!file.empty() && file.find('\0') == std::string::npos, "a shot's file name is whole");
             require(file.front() != ' ' && file.back() != ' ', "a shot's file name has no blanks around it");
+            require(file.front() != '/', "a shot's file name is relative");
+            require(("/" + file + "/").find("/../") == std::string::npos, "a shot's file name never climbs");
             break;
         }
         default: require(false, "a directive of a known kind");

@@ -12,6 +12,8 @@ mkdir "$scratch/data" "$scratch/empty"
 cp -R -- "$data"/. "$scratch/data/"
 cp -R -- "$scratch/data" "$scratch/broken"
 rm -- "$scratch/broken/sprites/wall_full.png"
+# A package takes the files git tracks.
+git -C "$scratch/broken" init -q && git -C "$scratch/broken" add -A || exit 1
 bash "$make_package" "$game" "$scratch/broken" "$scratch/broken.run" || exit 1
 
 for cwd in empty data; do

@@ -70,4 +70,11 @@ for row in "${cases[@]}"; do
   [ -z "$(ls -A "$tmp")" ] || fail "$name: left behind in TMPDIR: $(ls -A "$tmp")"
   [ -z "$(ls -A "$scratch/elsewhere")" ] || fail "$name: wrote into the caller's directory"
 done
+
+# What it holds: the licences of everything in it, and a stripped program.
+"$run" --noexec --target "$scratch/unpacked" >/dev/null 2>&1 || fail "cannot unpack the package"
+for licence in LICENSE copyright fonts/LICENSE-DejaVu.txt; do
+  [ -s "$scratch/unpacked/$licence" ] || fail "no $licence in the package"
+done
+readelf -S "$scratch/unpacked/orvellin" | grep -q -e '\.symtab' -e '\.debug_' && fail "the program is not stripped"
 exit $failed

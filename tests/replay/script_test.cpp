@@ -74,3 +74,24 @@ TEST(ScriptWriter, WritesWhatThePlayerPlaysBack)
     EXPECT_EQ(steps[13], "frame 14 -d- s");
     EXPECT_EQ(steps[17], "frame 18 a-w");
 }
+
+TEST(ParseScript, AShotsFileNameStaysUnderTheShotsFolder)
+{
+    struct Case {
+        const char* file;
+        bool taken;
+    } cases[] = {
+        {"day/one.png", true},     {"..dots..png", true},   {"a/..b/c..", true},      {"./one.png", true},
+        {"/tmp/one.png", false},   {"../one.png", false},   {"day/../one.png", false}, {"day/..", false},
+        {"//one.png", false},      {"..", false},
+    };
+    for (const Case& c : cases) {
+        std::string text = std::string("frames 1\nshot ") + c.file + "\n";
+        if (c.taken) {
+            EXPECT_EQ(parse_script(text).files, std::vector<std::string>{c.file});
+            EXPECT_EQ(parse_script(text).shot_lines, std::vector<long>{2});
+        } else {
+            EXPECT_THROW(parse_script(text), ScriptError) << c.file;
+        }
+    }
+}
