@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -278,28 +279,43 @@ std::string mount_small_tmpfs(const std::string& dir)
 
 } // namespace
 
+namespace {
+
+using Env = std::vector<std::pair<std::string, std::string>>;
+constexpr size_t MiB = 1 << 20;
+
+// Memory the sanitizer holds back after freeing it is no part of what the
+// driver keeps.
+Env no_quarantine()
+{
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return {{"ASAN_OPTIONS", std::string(asan ? asan : "") + ":quarantine_size_mb=0"}};
+}
+
+// Made when its row runs, not when the rows are listed.
+const std::string& long_valid_script()
+{
+    static const std::string script = repeated("hold a d w\n", 100 * MiB / 11) + "quit\nframes 1\n";
+    return script;
+}
+
+struct HostileCase {
+    const char* what;
+    std::string script;
+    std::function<void(Replay&)> arrange;  // may be empty
+    int status;
+    std::string message;                   // expected on stderr; "{dir}" is the scratch directory
+    std::function<void(Replay&)> check;    // may be empty
+    Env env;
+};
+
 // Scripts, streams and resource directories meant to break the driver or the
 // loader: each ends with its documented status and at most one short line on
-// standard error, or plays as documented.
-TEST(Replay, HostileInputEndsAsDocumented)
+// standard error, or plays as documented. A row a test, so that each runs,
+// and fails, alone.
+const std::vector<HostileCase>& hostile_cases()
 {
-    using Env = std::vector<std::pair<std::string, std::string>>;
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    // Memory the sanitizer holds back after freeing it is no part of what
-    // the driver keeps.
-    const Env no_quarantine{{"ASAN_OPTIONS", std::string(asan ? asan : "") + ":quarantine_size_mb=0"}};
-    constexpr size_t MiB = 1 << 20;
-    const std::string long_valid_script = repeated("hold a d w\n", 100 * MiB / 11) + "quit\nframes 1\n";
-
-    struct Case {
-        const char* what;
-        std::string script;
-        std::function<void(Replay&)> arrange;  // may be empty
-        int status;
-        std::string message;                   // expected on stderr; "{dir}" is the scratch directory
-        std::function<void(Replay&)> check;    // may be empty
-        Env env;
-    } cases[] = {
+    static const std::vector<HostileCase> cases = {
         {"the script is a directory", "", [](Replay& r) {
              std::filesystem::create_directory(r.dir.path + "/plays");
              r.args = {"plays"};
@@ -407,37 +423,52 @@ TEST(Replay, HostileInputEndsAsDocumented)
          {}},
         {"a byte-order mark and CRLF line ends", "\xEF\xBB\xBFpress s\r\nframes 2\r\n", {}, 0, "",
          [](Replay& r) { ASSERT_EQ(r.trace.size(), 2u); }, {}},
-        {"a hundred mebibytes of valid lines", long_valid_script, {}, 0, "",
-         [&](Replay& r) {
-             long script_kb = static_cast<long>(long_valid_script.size() / 1024);
-             long own_kb = r.result.max_rss_kb - resident_kb_of_a_short_replay(no_quarantine);
+        {"a hundred mebibytes of valid lines", "", [](Replay& r) { r.dir.write("script.txt", long_valid_script()); }, 0, "",
+         [](Replay& r) {
+             long script_kb = static_cast<long>(long_valid_script().size() / 1024);
+             long own_kb = r.result.max_rss_kb - resident_kb_of_a_short_replay(no_quarantine());
              EXPECT_LT(own_kb, 3 * script_kb) << "resident while read, beyond the game's own";
              EXPECT_EQ(r.trace.size(), 1u);
          },
-         no_quarantine},
+         no_quarantine()},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Replay r(fixture("start_on_gift.txt"), c.script);
-        if (c.arrange)
-            c.arrange(r);
-        r.play(c.env);
-        EXPECT_EQ(r.result.status, c.status) << r.result.err;
-        if (c.message.empty()) {
-            EXPECT_EQ(r.result.err, "");
-        } else {
-            std::string message = c.message;
-            if (size_t at = message.find("{dir}"); at != std::string::npos)
-                message.replace(at, 5, r.dir.path);
-            EXPECT_EQ(lines_of(r.result.err).size(), 1u) << r.result.err.substr(0, 400);
-            EXPECT_NE(r.result.err.find(message), std::string::npos) << r.result.err.substr(0, 400);
-            EXPECT_LT(r.result.err.size(), 400u);
-        }
-        // A link is found only when its shot is taken, after the frames before it.
-        if (c.status == 2 && c.message.find("symbolic link") == std::string::npos) {
-            EXPECT_EQ(r.result.out, "") << "nothing is played";
-        }
-        if (c.check)
-            c.check(r);
-    }
+    return cases;
 }
+
+class HostileInput : public ::testing::TestWithParam<size_t> {};
+
+} // namespace
+
+TEST_P(HostileInput, EndsAsDocumented)
+{
+    const HostileCase& c = hostile_cases()[GetParam()];
+    Replay r(fixture("start_on_gift.txt"), c.script);
+    if (c.arrange)
+        c.arrange(r);
+    r.play(c.env);
+    EXPECT_EQ(r.result.status, c.status) << r.result.err;
+    if (c.message.empty()) {
+        EXPECT_EQ(r.result.err, "");
+    } else {
+        std::string message = c.message;
+        if (size_t at = message.find("{dir}"); at != std::string::npos)
+            message.replace(at, 5, r.dir.path);
+        EXPECT_EQ(lines_of(r.result.err).size(), 1u) << r.result.err.substr(0, 400);
+        EXPECT_NE(r.result.err.find(message), std::string::npos) << r.result.err.substr(0, 400);
+        EXPECT_LT(r.result.err.size(), 400u);
+    }
+    // A link is found only when its shot is taken, after the frames before it.
+    if (c.status == 2 && c.message.find("symbolic link") == std::string::npos) {
+        EXPECT_EQ(r.result.out, "") << "nothing is played";
+    }
+    if (c.check)
+        c.check(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replay, HostileInput, ::testing::Range<size_t>(0, hostile_cases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name;
+                             for (char ch : std::string(hostile_cases()[info.param].what))
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
