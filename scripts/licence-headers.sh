@@ -27,7 +27,7 @@ licence_of() {
   case $1 in
   data/* | tests/fixtures/* | tests/golden/scripts/* | \
     tests/golden/cases.txt | tests/golden/expected/* | tests/fuzz/corpus/* | \
-    tests/endings/ending_*.txt | tests/solver/levels/* | tests/solver/routes/* | tests/solver/shipped/*) ;;
+    tests/endings/ending_*.txt | tests/solver/routes/* | tests/solver/shipped/*) ;;
   LICENSE | *.md | packaging/copyright | packaging/changelog | *.json | *.png | *.mp3 | *.ttf | *.wasm) ;;
   # Changes to SDL's own files, under SDL's licence (zlib) as those are.
   *.patch) ;;

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 std::string level_text(const std::string& name)
 {
-    std::ifstream in(std::string(ORVELLIN_SOLVER_LEVELS) + "/" + name + ".txt");
+    std::ifstream in(std::string(ORVELLIN_FIXTURES_DIR) + "/" + name + ".txt");
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

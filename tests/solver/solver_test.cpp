@@ -138,7 +138,7 @@ TEST(ImpossibleReason, NamesEveryKindThatWouldImpress)
 {
     World world;
     auto [width, height] =
-        load_map_text(world, read_file(std::string(ORVELLIN_SOLVER_LEVELS) + "/set_down_step.txt"), "level.txt");
+        load_map_text(world, read_file(std::string(ORVELLIN_FIXTURES_DIR) + "/set_down_step.txt"), "level.txt");
     EXPECT_EQ(impossible_reason(world, width, height, Ending::impressed), "no horse, house, tower or dragon lies in the level");
     EXPECT_EQ(impossible_reason(world, width, height, Ending::tasteful), "");
 }
@@ -148,7 +148,7 @@ TEST(ImpossibleReason, NamesEveryKindThatWouldImpress)
 // must allow for it, and call the star there within reach.
 TEST(ImpossibleReason, AllowsForTheClimbThroughACeiling)
 {
-    const std::string level = read_file(std::string(ORVELLIN_SOLVER_LEVELS) + "/ceiling_clip.txt");
+    const std::string level = read_file(std::string(ORVELLIN_FIXTURES_DIR) + "/ceiling_clip.txt");
     Playing run(level);
     for (const Frame& f : frames_of(read_file(std::string(ORVELLIN_SOLVER_ROUTES) + "/ceiling_clip_star.txt")))
         run.frame(f);
@@ -177,7 +177,7 @@ class HandMadeRoutes : public ::testing::TestWithParam<HandMade> {};
 TEST_P(HandMadeRoutes, ReachTheirEnding)
 {
     const HandMade& c = GetParam();
-    Playing run(read_file(std::string(ORVELLIN_SOLVER_LEVELS) + "/" + c.level + ".txt"));
+    Playing run(read_file(std::string(ORVELLIN_FIXTURES_DIR) + "/" + c.level + ".txt"));
     for (const Frame& f : frames_of(read_file(std::string(ORVELLIN_SOLVER_ROUTES) + "/" + c.route + ".txt"))) {
         run.frame(f);
         if (run.state == ScreenState::end)
@@ -216,7 +216,7 @@ class SolverLevels : public ::testing::TestWithParam<Case> {};
 TEST_P(SolverLevels, FindsTheRouteOrSaysWhyNot)
 {
     const Case& c = GetParam();
-    const std::string level = read_file(std::string(ORVELLIN_SOLVER_LEVELS) + "/" + c.level + ".txt");
+    const std::string level = read_file(std::string(ORVELLIN_FIXTURES_DIR) + "/" + c.level + ".txt");
     World world;
     auto [width, height] = load_map_text(world, level, "level.txt");
     SolveLimits limits;
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"gap_full_speed", Ending::tasteful, Solution::found},
                       Case{"drop_through_hole", Ending::tasteful, Solution::found},
                       Case{"walled_off", Ending::tasteful, Solution::exhausted, "the six moves of 6 frames"},
-                      Case{"no_princess", Ending::star, Solution::impossible, "no princess"},
+                      Case{"gifts_no_princess", Ending::star, Solution::impossible, "no princess"},
                       Case{"no_star", Ending::star, Solution::impossible, "no gift of a needed kind"},
                       Case{"no_star", Ending::impressed, Solution::found},
                       Case{"sealed_room", Ending::star, Solution::impossible, "every star lies sealed off"},
