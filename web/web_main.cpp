@@ -65,7 +65,12 @@ void finish(int status)
     // The game stays open: the page keeps showing its last picture (closing
     // SDL's window would shrink the canvas to nothing) and the end music
     // plays out. The page is done with it; a new game reloads the page.
-    EM_ASM({ if (Module.onGameEnd) Module.onGameEnd($0); }, status);
+    EM_ASM(
+        {
+            if (Module.onGameEnd)
+                Module.onGameEnd($0);
+        },
+        status);
 }
 
 void frame()
@@ -78,15 +83,17 @@ void frame()
                 // The keyboard has no say in a replay.
                 ScriptPlayer& player = page->replay->player;
                 ScriptPlayer::Step step;
-                while ((step = player.next()) == ScriptPlayer::Step::shot) {
-                }
+                while ((step = player.next()) == ScriptPlayer::Step::shot) {}
                 if (step == ScriptPlayer::Step::end)
                     return finish(0);
                 events = player.events();
             }
             run_frame(page->game, events);
             if (++page->frame == 1)
-                EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+                EM_ASM({
+                    if (Module.onFirstFrame)
+                        Module.onFirstFrame();
+                });
             if (!page->game.run)
                 return finish(0);
         }
@@ -96,7 +103,7 @@ void frame()
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 // The page's view of the game, for its own tests: the knight's position and
@@ -139,7 +146,10 @@ int main(int argc, char** argv)
         std::cerr << "orvellin: " << error.what() << std::endl;
         delete page;
         page = nullptr;
-        EM_ASM({ if (Module.onGameEnd) Module.onGameEnd(1); });
+        EM_ASM({
+            if (Module.onGameEnd)
+                Module.onGameEnd(1);
+        });
         return 1;
     }
     // 0 frames per second: called on every display refresh.

@@ -64,7 +64,7 @@ void open_window(Game& game, SDL_Surface* icon)
     fit_to_window(game.window, game.presenter, game.screen);
 }
 
-} // namespace
+}  // namespace
 
 void start_game(Game& game)
 {
@@ -76,7 +76,8 @@ void start_game(Game& game)
         throw GameError(std::string("cannot start the text layer: ") + TTF_GetError());
 
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 2048) != 0)
-        throw GameError(std::string("cannot open the audio mixer: ") + Mix_GetError() + "; no sound device? SDL_AUDIODRIVER=dummy plays without sound");
+        throw GameError(std::string("cannot open the audio mixer: ") + Mix_GetError() +
+                        "; no sound device? SDL_AUDIODRIVER=dummy plays without sound");
     game.mixer_open = true;
 
     const std::string icon_path = resource_path("sprites/game_corner_image.png");
@@ -96,7 +97,7 @@ void start_game(Game& game)
     // SDL_FRAMEBUFFER_ACCELERATION still wins over ours.
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool own_framebuffer = driver && std::string(driver) == "x11" &&
-                                 SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     try {
         open_window(game, icon.get());
     } catch (const GameError&) {
@@ -168,7 +169,7 @@ int badge_shake(int frames_left)
     return frames_left > 0 ? SWING[frames_left % 4] * REFUSED_SHAKE : 0;
 }
 
-} // namespace
+}  // namespace
 
 void run_frame(Game& game, const std::vector<SDL_Event>& events)
 {
@@ -224,4 +225,4 @@ int play()
     }
 }
 
-} // namespace orvellin
+}  // namespace orvellin

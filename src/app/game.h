@@ -43,7 +43,7 @@ struct Game {
     std::unique_ptr<Camera> camera;
     ScreenState state = ScreenState::start;
     Controls controls;
-    long end_frames = 0; // frames the end screen has been presented
+    long end_frames = 0;  // frames the end screen has been presented
     // Frames the carried gift's badge has yet to shake for a refused set-down:
     // the drawing's, never part of the world or its trace.
     int refused_frames = 0;
@@ -62,4 +62,4 @@ void run_frame(Game& game, const std::vector<SDL_Event>& events);
 // The whole game with the platform's own events and pacing; the exit status.
 int play();
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -33,4 +33,4 @@ std::vector<SDL_Event> poll_events()
     return events;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

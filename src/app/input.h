@@ -22,4 +22,4 @@ HeldKeys keyboard_held_keys();
 // key produces.
 std::vector<SDL_Event> poll_events();
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -40,4 +40,4 @@ void Music::set_on(bool on_)
         Mix_PauseMusic();
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -28,4 +28,4 @@ struct Music {
     bool on = true;
 };
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -29,4 +29,4 @@ void wait_for_next_frame(FrameClock& clock)
     std::this_thread::sleep_until(due(clock.frames));
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -16,4 +16,4 @@ struct FrameClock {
 // starts the count again from now: the game slows down, it never catches up.
 void wait_for_next_frame(FrameClock& clock);
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -80,4 +80,4 @@ void toggle_full_screen(SDL_Window* window)
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-} // namespace orvellin
+}  // namespace orvellin

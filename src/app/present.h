@@ -19,8 +19,8 @@ struct Presenter {
     SDL_Surface* window_surface = nullptr;  // the window's surface as last taken
     int width = 0;                          // and its size then
     int height = 0;
-    SurfacePtr picture;                     // the game's own picture, when not drawn straight
-    bool whole_window = true;               // the next present pushes the black edges too
+    SurfacePtr picture;        // the game's own picture, when not drawn straight
+    bool whole_window = true;  // the next present pushes the black edges too
 };
 
 // Takes the window's surface anew when the window changed (`changed`: the
@@ -35,4 +35,4 @@ void present(SDL_Window* window, Presenter& presenter, const Screen& screen);
 // Between full screen (the desktop's size) and the window as it was.
 void toggle_full_screen(SDL_Window* window);
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -11,4 +11,4 @@ struct GameError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -89,7 +89,7 @@ int write_and_close(int fd, std::string_view bytes)
     return error;
 }
 
-} // namespace
+}  // namespace
 
 int save_file(const std::string& path, std::string_view bytes)
 {
@@ -123,4 +123,4 @@ int save_file(const std::string& path, std::string_view bytes)
     return error;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

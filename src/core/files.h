@@ -37,4 +37,4 @@ private:
     std::string_view rest_;
 };
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -27,4 +27,4 @@ int32_t PixelRect::cut_toward_zero(double v)
     return static_cast<int32_t>(v);
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -46,4 +46,4 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -27,7 +27,7 @@ std::string package_dir()
     return {};
 }
 
-} // namespace
+}  // namespace
 
 std::string resource_dir()
 {
@@ -61,4 +61,4 @@ QuietDecoders::~QuietDecoders()
     }
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -26,4 +26,4 @@ private:
     int saved_stderr_;
 };
 
-} // namespace orvellin
+}  // namespace orvellin

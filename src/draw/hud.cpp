@@ -21,7 +21,7 @@ SDL_Rect legend_place(TTF_Font* font, int width, int height)
     return SDL_Rect{WIDTH / 2 - width / 2, baseline - TTF_FontAscent(font), width, height};
 }
 
-} // namespace
+}  // namespace
 
 KeyLabels key_labels(SDL_Keycode (*key_at)(SDL_Scancode))
 {
@@ -44,7 +44,8 @@ KeyLabels key_labels(SDL_Keycode (*key_at)(SDL_Scancode))
 
 std::string legend_text(const KeyLabels& keys)
 {
-    return keys.left + " " + keys.right + " WALK  \u00b7  " + keys.jump + " JUMP  \u00b7  " + keys.give + " TAKE / GIVE";
+    return keys.left + " " + keys.right + " WALK  \u00b7  " + keys.jump + " JUMP  \u00b7  " + keys.give +
+        " TAKE / GIVE";
 }
 
 // The keys, in gold, and what they do, in the moonlit stone colour, with their
@@ -59,8 +60,8 @@ void draw_legend(Screen& screen, TTF_Font* font, const KeyLabels& keys)
     constexpr SDL_Color WORD{0xa7, 0xb6, 0xdc, 255};  // moonlit
     const std::string walk = keys.left + " " + keys.right;
     const std::pair<const char*, SDL_Color> PARTS[] = {
-        {walk.c_str(), KEY}, {" WALK  \u00b7  ", WORD}, {keys.jump.c_str(), KEY}, {" JUMP  \u00b7  ", WORD},
-        {keys.give.c_str(), KEY}, {" TAKE / GIVE", WORD},
+        {walk.c_str(), KEY},       {" WALK  \u00b7  ", WORD}, {keys.jump.c_str(), KEY},
+        {" JUMP  \u00b7  ", WORD}, {keys.give.c_str(), KEY},  {" TAKE / GIVE", WORD},
     };
     const std::string LEGEND = legend_text(keys);
     auto key = std::make_pair(font, LEGEND);
@@ -142,7 +143,9 @@ struct Point {
 // Fills the triangle a-b-c row by row, each row one rectangle.
 void fill_triangle(SDL_Surface* surface, Point a, Point b, Point c, Uint32 colour)
 {
-    const auto side = [](Point p, Point q, double x, double y) { return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x); };
+    const auto side = [](Point p, Point q, double x, double y) {
+        return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+    };
     const int top = static_cast<int>(std::floor(std::min({a.y, b.y, c.y})));
     const int bottom = static_cast<int>(std::ceil(std::max({a.y, b.y, c.y})));
     const int left = static_cast<int>(std::floor(std::min({a.x, b.x, c.x})));
@@ -168,7 +171,7 @@ void fill_triangle(SDL_Surface* surface, Point a, Point b, Point c, Uint32 colou
     }
 }
 
-} // namespace
+}  // namespace
 
 void draw_princess_pointer(Screen& screen, const World& world, const Camera& camera)
 {
@@ -204,4 +207,4 @@ void draw_princess_pointer(Screen& screen, const World& world, const Camera& cam
     triangle(0, SDL_MapRGB(screen.surface->format, 0xff, 0xd5, 0x4a));
 }
 
-} // namespace orvellin
+}  // namespace orvellin

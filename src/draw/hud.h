@@ -45,4 +45,4 @@ void draw_carried(Screen& screen, const World& world, const Camera& camera, bool
 // points the way to her.
 void draw_princess_pointer(Screen& screen, const World& world, const Camera& camera);
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -37,8 +37,10 @@ const std::vector<RegistryRow> REGISTRY_TABLE = {
     {"knight", "idle", {"knight_idle_1.png"}},
     {"knight", "walk", {"knight_walk_1.png", "knight_walk_2.png"}},
     {"knight", "jump", {"knight_jump_1.png"}},
-    {"princess", "idle", {"princess_idle_1.png", "princess_idle_2.png", "princess_idle_3.png",
-                          "princess_idle_4.png", "princess_idle_5.png"}},
+    {"princess",
+     "idle",
+     {"princess_idle_1.png", "princess_idle_2.png", "princess_idle_3.png", "princess_idle_4.png",
+      "princess_idle_5.png"}},
     {"flower", "idle", {"flower_idle_1.png", "flower_idle_2.png"}},
     {"flower", "boxed", {"flower_boxed.png"}},
     {"bunny", "idle", {"bunny_idle_1.png", "bunny_idle_2.png"}},
@@ -57,8 +59,10 @@ const std::vector<RegistryRow> REGISTRY_TABLE = {
     {"tower", "boxed", {"tower_boxed.png"}},
     {"dragon", "idle", {"dragon_idle_1.png", "dragon_idle_2.png", "dragon_idle_3.png"}},
     {"dragon", "boxed", {"dragon_boxed.png"}},
-    {"star", "idle", {"star_idle_1.png", "star_idle_2.png", "star_idle_3.png", "star_idle_4.png",
-                      "star_idle_5.png", "star_idle_6.png", "star_idle_7.png"}},
+    {"star",
+     "idle",
+     {"star_idle_1.png", "star_idle_2.png", "star_idle_3.png", "star_idle_4.png", "star_idle_5.png", "star_idle_6.png",
+      "star_idle_7.png"}},
     {"star", "boxed", {"star_boxed.png"}},
     {"moon", "idle", {"moon_idle.png"}},
     {"sky", "idle", {"sky.png"}},
@@ -112,7 +116,7 @@ void free_registry(Registry& registry)
     registry.clear();
 }
 
-} // namespace
+}  // namespace
 
 Image load(const std::string& name, SDL_Window* window)
 {
@@ -160,13 +164,13 @@ void check_art_against_animations()
             return animation.sprite == r.name && animation.action == r.action;
         });
         if (row == REGISTRY_TABLE.end() || static_cast<int>(row->files.size()) != animation.images)
-            throw std::logic_error("the art of " + std::string(animation.sprite) + "/" +
-                                   std::string(animation.action) + " does not have the " +
-                                   std::to_string(animation.images) + " images its animation counts");
+            throw std::logic_error("the art of " + std::string(animation.sprite) + "/" + std::string(animation.action) +
+                                   " does not have the " + std::to_string(animation.images) +
+                                   " images its animation counts");
     }
 }
 
-} // namespace
+}  // namespace
 
 void init_graphics(SDL_Window* window)
 {
@@ -186,8 +190,7 @@ void init_graphics(SDL_Window* window)
     graphics = std::move(table);
     animation_images.clear();
     for (const Animation& animation : animations())
-        animation_images.push_back(
-            &graphics.at(std::string(animation.sprite)).at(std::string(animation.action)));
+        animation_images.push_back(&graphics.at(std::string(animation.sprite)).at(std::string(animation.action)));
 }
 
 void free_graphics()
@@ -263,7 +266,7 @@ SDL_Surface* derived(SDL_Surface* source, Derived way, const SDL_PixelFormat* fo
     return derived_images.emplace(key, SurfacePtr(made)).first->second.get();
 }
 
-} // namespace
+}  // namespace
 
 void draw_image_half(Screen& screen, const Image& image, int x, int y, bool dim)
 {
@@ -310,4 +313,4 @@ void clear_screen(Screen& screen)
     screen.page.clear();
 }
 
-} // namespace orvellin
+}  // namespace orvellin

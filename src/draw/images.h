@@ -55,4 +55,4 @@ void clear_screen(Screen& screen);
 // costs a fraction of a blended one.
 void clear_screen_to(Screen& screen, const Image& backdrop, int offset);
 
-} // namespace orvellin
+}  // namespace orvellin

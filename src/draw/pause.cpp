@@ -40,7 +40,7 @@ void menu_line(Screen& screen, TTF_Font* font, const std::string& text, SDL_Colo
     SDL_BlitSurface(line.get(), nullptr, screen.surface, &place);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> pause_lines(const PauseMenu& menu)
 {
@@ -68,4 +68,4 @@ void draw_pause(Screen& screen, SceneIndex& scene, const Fonts& fonts, const Wor
     end_page(screen, page);
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -29,4 +29,4 @@ std::vector<std::string> pause_lines(const PauseMenu& menu);
 void draw_pause(Screen& screen, SceneIndex& scene, const Fonts& fonts, const World& world, const Camera& camera,
                 bool set_down_here, const PauseMenu& menu);
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -27,7 +27,7 @@ void draw_lying_gifts(Screen& screen, const World& world, const Camera& camera)
     }
 }
 
-} // namespace
+}  // namespace
 
 void draw_object(Screen& screen, const GameObject& object, const Camera& camera)
 {
@@ -57,4 +57,4 @@ void draw_world(Screen& screen, SceneIndex& scene, const Fonts& fonts, const Wor
     draw_princess_message(screen, world, fonts.ui);
 }
 
-} // namespace orvellin
+}  // namespace orvellin

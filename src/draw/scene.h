@@ -22,4 +22,4 @@ void draw_object(Screen& screen, const GameObject& object, const Camera& camera)
 void draw_world(Screen& screen, SceneIndex& scene, const Fonts& fonts, const World& world, const Camera& camera,
                 bool set_down_here, int badge_shake = 0);
 
-} // namespace orvellin
+}  // namespace orvellin

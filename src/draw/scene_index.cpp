@@ -55,12 +55,12 @@ void SceneIndex::draw(const std::vector<GameObject*>& objects, Screen& screen, c
     // exactly as drawing the whole list would.
     size_t a = 0, b = 0;
     while (a < in_view_.size() || b < moving_.size()) {
-        uint32_t i = (b == moving_.size() || (a < in_view_.size() && in_view_[a] < moving_[b])) ? in_view_[a++]
-                                                                                              : moving_[b++];
+        uint32_t i =
+            (b == moving_.size() || (a < in_view_.size() && in_view_[a] < moving_[b])) ? in_view_[a++] : moving_[b++];
         const GameObject& object = *seen_[i];
         if (image_rect(object).overlaps(view))
             draw_object(screen, object, camera);
     }
 }
 
-} // namespace orvellin
+}  // namespace orvellin

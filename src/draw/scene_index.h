@@ -27,7 +27,7 @@ private:
     std::vector<const GameObject*> seen_;
     std::vector<uint32_t> moving_;  // list positions of the objects that may change
     bool still_dirty_ = false;
-    std::vector<uint32_t> still_;   // list positions of the never-changing walls
+    std::vector<uint32_t> still_;  // list positions of the never-changing walls
     RectGrid still_images_;
     std::vector<uint32_t> in_view_;
 };
@@ -35,4 +35,4 @@ private:
 // Where the image a sprite shows for `rect` lands, in level pixels.
 PixelRect image_rect(const GameObject& object);
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -17,4 +17,4 @@ void end_page(Screen& screen, const std::string& page)
     screen.page_texts = screen.texts;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -50,4 +50,4 @@ struct Screen {
 bool keep_page(Screen& screen, const std::string& page);
 void end_page(Screen& screen, const std::string& page);
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -33,4 +33,4 @@ void draw_end(Screen& screen, const Fonts& fonts, const World& world, bool keys_
     end_page(screen, page);
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -19,4 +19,4 @@ void draw_start(Screen& screen, const Fonts& fonts);
 // `keys_count`: a key press would now end the game, which a line says.
 void draw_end(Screen& screen, const Fonts& fonts, const World& world, bool keys_count);
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -67,7 +67,7 @@ void render_line(Screen& screen, TTF_Font* font, const std::string& text, int x,
     screen.texts.push_back({text, x, y, line->w, line->h});
 }
 
-} // namespace
+}  // namespace
 
 void draw_text(Screen& screen, TTF_Font* font, const std::string& text, int x, int y)
 {
@@ -79,4 +79,4 @@ void draw_text_centered(Screen& screen, TTF_Font* font, const std::string& text,
     render_line(screen, font, text, 0, y, true);
 }
 
-} // namespace orvellin
+}  // namespace orvellin

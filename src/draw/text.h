@@ -43,4 +43,4 @@ TTF_Font* open_font(int nominal);
 void draw_text(Screen& screen, TTF_Font* font, const std::string& text, int x, int y);
 void draw_text_centered(Screen& screen, TTF_Font* font, const std::string& text, int y);
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -43,8 +43,7 @@ bool parse_options(int argc, char** argv, Options& options)
                  argv[i + 1][0] != '\0') {
             options.shots = argv[++i];
             options.shots_given = true;
-        }
-        else if (options.script_path.empty() && !arg.empty() && (arg == "-" || arg[0] != '-'))
+        } else if (options.script_path.empty() && !arg.empty() && (arg == "-" || arg[0] != '-'))
             options.script_path = arg;
         else
             return false;
@@ -114,9 +113,7 @@ void play_script(Game& game, const Script& script, const Options& options, std::
     game.world->held_keys = [&player] { return player.held(); };
     for (;;) {
         switch (player.next()) {
-        case ScriptPlayer::Step::shot:
-            try {
-                save_shot(game.screen.surface, options.shots, player.shot());
+        case ScriptPlayer::Step::shot: try { save_shot(game.screen.surface, options.shots, player.shot());
             } catch (const ShotRefused& refused) {
                 out.flush();
                 throw script_line_error(player.shot_line(), "shot " + player.shot(), refused.what());
@@ -140,7 +137,7 @@ void play_script(Game& game, const Script& script, const Options& options, std::
     }
 }
 
-} // namespace
+}  // namespace
 
 int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err)
 {
@@ -172,4 +169,4 @@ int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err)
     }
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -12,4 +12,4 @@ namespace orvellin {
 // exit status.
 int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err);
 
-} // namespace orvellin
+}  // namespace orvellin

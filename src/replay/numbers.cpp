@@ -64,10 +64,11 @@ std::string shortest_double(double value)
         std::snprintf(whole, sizeof whole, "%.0f", value);
         fixed = whole;
     } else if (exponent >= 0)
-        fixed += mantissa.substr(0, static_cast<size_t>(exponent + 1)) + "." + mantissa.substr(static_cast<size_t>(exponent + 1));
+        fixed += mantissa.substr(0, static_cast<size_t>(exponent + 1)) + "." +
+            mantissa.substr(static_cast<size_t>(exponent + 1));
     else
         fixed += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + mantissa;
     return fixed.size() <= scientific.size() ? fixed : scientific;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

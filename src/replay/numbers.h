@@ -14,4 +14,4 @@ std::string format_double(double value);
 // toolchain's C++ library lacks for doubles.
 std::string shortest_double(double value);
 
-} // namespace orvellin
+}  // namespace orvellin

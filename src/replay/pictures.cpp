@@ -23,7 +23,7 @@ struct PngBytes {
     bool failed = false;
 };
 
-} // namespace
+}  // namespace
 
 std::string encode_png(SDL_Surface* surface)
 {
@@ -69,7 +69,7 @@ bool is_link(const std::string& path)
     return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-} // namespace
+}  // namespace
 
 void save_shot(SDL_Surface* surface, const std::string& folder, const std::string& name)
 {
@@ -89,4 +89,4 @@ void save_shot(SDL_Surface* surface, const std::string& folder, const std::strin
         throw GameError(path + ": " + std::strerror(error));
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -26,4 +26,4 @@ struct ShotRefused : std::runtime_error {
 // be written.
 void save_shot(SDL_Surface* surface, const std::string& folder, const std::string& name);
 
-} // namespace orvellin
+}  // namespace orvellin

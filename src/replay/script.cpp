@@ -178,7 +178,7 @@ std::string excerpt(std::string_view line)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 ScriptError script_line_error(long number, std::string_view text, std::string_view reason)
 {
@@ -299,4 +299,4 @@ std::string ScriptWriter::text()
     return out_;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

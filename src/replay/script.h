@@ -72,9 +72,9 @@ public:
 
 private:
     const Script& script_;
-    size_t step_ = 0;      // the next directive
-    size_t queued_ = 0;    // the first directive whose events are not yet delivered
-    uint32_t left_ = 0;    // frames left of the current frames directive
+    size_t step_ = 0;    // the next directive
+    size_t queued_ = 0;  // the first directive whose events are not yet delivered
+    uint32_t left_ = 0;  // frames left of the current frames directive
     uint32_t shot_ = 0;
     long frame_ = 0;
     HeldKeys held_;
@@ -104,4 +104,4 @@ private:
 // The word a press directive names `key` by, or "" for a key scripts lack.
 std::string key_name(SDL_Keycode key);
 
-} // namespace orvellin
+}  // namespace orvellin

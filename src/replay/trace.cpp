@@ -27,7 +27,7 @@ nlohmann::ordered_json player_json(const Player& p)
     };
 }
 
-} // namespace
+}  // namespace
 
 std::string trace_text(const nlohmann::ordered_json& value)
 {
@@ -116,4 +116,4 @@ std::string trace_line(const Game& game, long frame)
     });
 }
 
-} // namespace orvellin
+}  // namespace orvellin

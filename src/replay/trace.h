@@ -17,4 +17,4 @@ std::string trace_line(const Game& game, long frame);
 // trace has always been written.
 std::string trace_text(const nlohmann::ordered_json& value);
 
-} // namespace orvellin
+}  // namespace orvellin

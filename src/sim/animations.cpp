@@ -10,10 +10,10 @@ namespace {
 std::vector<Animation> make_table()
 {
     std::vector<Animation> table = {
-        {"knight", "idle", 1},     {"knight", "walk", 2},     {"knight", "jump", 1},
-        {"princess", "idle", 5},   {"moon", "idle", 1},       {"wall_brick", "idle", 1},
+        {"knight", "idle", 1},     {"knight", "walk", 2},        {"knight", "jump", 1},
+        {"princess", "idle", 5},   {"moon", "idle", 1},          {"wall_brick", "idle", 1},
         {"wall_top", "idle", 1},   {"wall_left_top", "idle", 1}, {"wall_right_top", "idle", 1},
-        {"wall_full", "idle", 1},  {"wall_right", "idle", 1}, {"wall_left", "idle", 1},
+        {"wall_full", "idle", 1},  {"wall_right", "idle", 1},    {"wall_left", "idle", 1},
         {"wall_empty", "idle", 1},
     };
     // A gift lies animated and is set down as a still block.
@@ -24,7 +24,7 @@ std::vector<Animation> make_table()
     return table;
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<Animation>& animations()
 {
@@ -41,4 +41,4 @@ int animation_index(std::string_view sprite, std::string_view action)
     return -1;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

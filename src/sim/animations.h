@@ -20,4 +20,4 @@ const std::vector<Animation>& animations();
 // Its place in animations(), or -1.
 int animation_index(std::string_view sprite, std::string_view action);
 
-} // namespace orvellin
+}  // namespace orvellin

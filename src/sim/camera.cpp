@@ -13,4 +13,4 @@ void Camera::update(const PixelRect& target)
     y = std::max(0, std::min(y, height - HEIGHT));
 }
 
-} // namespace orvellin
+}  // namespace orvellin

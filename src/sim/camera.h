@@ -22,4 +22,4 @@ struct Camera {
     int height;
 };
 
-} // namespace orvellin
+}  // namespace orvellin

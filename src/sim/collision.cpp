@@ -22,7 +22,7 @@ uint64_t cell_key(int64_t cx, int64_t cy)
     return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
 }
 
-} // namespace
+}  // namespace
 
 void CollisionIndex::sync(const std::vector<GameObject*>& colliders)
 {
@@ -92,7 +92,7 @@ void CollisionIndex::moved(const std::vector<GameObject*>& colliders, const Game
     sync(colliders);
     auto it = block_ids_.find(&block);
     if (it == block_ids_.end())
-        return; // not a collider of this world
+        return;  // not a collider of this world
     const uint32_t id = it->second;
     // Most moves stay within the cells the block already sits in.
     if (block_cells(block.rect) == entries_[id].cells)
@@ -130,4 +130,4 @@ size_t CollisionIndex::first_overlap(const std::vector<GameObject*>& colliders, 
     return best;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

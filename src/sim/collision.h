@@ -40,7 +40,7 @@ private:
     struct Entry {
         GameObject* object = nullptr;
         Block* block = nullptr;
-        CellSpan cells; // a block's
+        CellSpan cells;  // a block's
     };
     static CellSpan block_cells(const PixelRect& r);
     void sync(const std::vector<GameObject*>& colliders);
@@ -55,4 +55,4 @@ private:
     std::vector<uint32_t> all_blocks_;
 };
 
-} // namespace orvellin
+}  // namespace orvellin

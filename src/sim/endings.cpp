@@ -44,4 +44,4 @@ const char* end_message(const std::set<std::string>& delivered)
     return ending_message(ending_of(delivered));
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -16,4 +16,4 @@ const char* ending_name(Ending ending);
 const char* ending_message(Ending ending);
 const char* end_message(const std::set<std::string>& delivered);
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -83,7 +83,7 @@ bool push_blocks(Block& block, int offset, const Colliders& colliders, std::set<
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void Block::update(World& world)
 {
@@ -187,4 +187,4 @@ void Player::update(World& world)
     sprite.update();
 }
 
-} // namespace orvellin
+}  // namespace orvellin

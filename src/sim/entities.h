@@ -76,4 +76,4 @@ bool push_chain(Block& block, int offset, const std::vector<GameObject*>& collid
 // The same through the world's collider index.
 bool push_chain(Block& block, int offset, World& world, std::set<const Block*>* visited = nullptr);
 
-} // namespace orvellin
+}  // namespace orvellin

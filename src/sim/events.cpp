@@ -26,7 +26,7 @@ SDL_Scancode scancode_of(SDL_Keycode key)
     }
 }
 
-} // namespace
+}  // namespace
 
 SDL_Event key_press_event(SDL_Keycode key)
 {
@@ -46,4 +46,4 @@ SDL_Event quit_event()
     return event;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -13,4 +13,4 @@ SDL_Event key_press_event(SDL_Keycode key);
 // A request to close the window.
 SDL_Event quit_event();
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -38,8 +38,7 @@ void choose(World& world, Camera& camera, ScreenState& state, bool& run, Control
     }
 }
 
-void pause_menu(const SDL_Event& event, World& world, Camera& camera, ScreenState& state, bool& run,
-                Controls& controls)
+void pause_menu(const SDL_Event& event, World& world, Camera& camera, ScreenState& state, bool& run, Controls& controls)
 {
     if (is_pause_key(event))
         state = ScreenState::game;
@@ -51,7 +50,7 @@ void pause_menu(const SDL_Event& event, World& world, Camera& camera, ScreenStat
         choose(world, camera, state, run, controls);
 }
 
-} // namespace
+}  // namespace
 
 bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
                 const std::vector<SDL_Event>& events, Controls& controls)
@@ -101,4 +100,4 @@ bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, lon
     return step_frame(world, camera, state, run, end_frames, events, controls);
 }
 
-} // namespace orvellin
+}  // namespace orvellin

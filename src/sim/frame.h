@@ -52,4 +52,4 @@ bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, lon
 bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
                 const std::vector<SDL_Event>& events);
 
-} // namespace orvellin
+}  // namespace orvellin

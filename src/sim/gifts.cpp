@@ -46,4 +46,4 @@ const GiftKind* gift_of_letter(char letter)
     return nullptr;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

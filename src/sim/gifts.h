@@ -25,4 +25,4 @@ const GiftKind* gift_of_letter(char letter);
 // The place of a kind in GIFTS, or -1.
 int gift_index(std::string_view kind);
 
-} // namespace orvellin
+}  // namespace orvellin

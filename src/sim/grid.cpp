@@ -10,7 +10,7 @@ void RectGrid::build(const std::vector<std::pair<PixelRect, uint32_t>>& items)
     bool any = false;
     for (const auto& [r, id] : items) {
         if (r.w <= 0 || r.h <= 0)
-            continue; // overlaps nothing, so no query needs it
+            continue;  // overlaps nothing, so no query needs it
         int64_t left = r.x, top = r.y, right = int64_t{r.x} + r.w, bottom = int64_t{r.y} + r.h;
         if (!any) {
             x0 = left, y0 = top, x1 = right, y1 = bottom;
@@ -51,4 +51,4 @@ void RectGrid::build(const std::vector<std::pair<PixelRect, uint32_t>>& items)
             each_cell(r, [&, id = id](size_t c) { ids[fill[c]++] = id; });
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -29,7 +29,7 @@ struct RectGrid {
     int64_t cell = TILE;
     int64_t cols = 0;
     int64_t rows = 0;
-    std::vector<uint32_t> starts; // per cell, into ids; one more at the end
+    std::vector<uint32_t> starts;  // per cell, into ids; one more at the end
     std::vector<uint32_t> ids;
 };
 
@@ -53,4 +53,4 @@ void RectGrid::visit(const PixelRect& r, F visit) const
     }
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -22,7 +22,7 @@ bool alt_held(const SDL_Event& event)
     return (event.key.keysym.mod & KMOD_ALT) != 0;
 }
 
-} // namespace
+}  // namespace
 
 bool is_give_key(const SDL_Event& event)
 {
@@ -45,7 +45,7 @@ bool is_window_key(const SDL_Event& event)
         return false;
     const SDL_Scancode code = event.key.keysym.scancode;
     return code == SDL_SCANCODE_F11 ||
-           ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && alt_held(event));
+        ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && alt_held(event));
 }
 
 bool is_menu_up_key(const SDL_Event& event)
@@ -66,4 +66,4 @@ bool is_choose_key(const SDL_Event& event)
     return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER || code == SDL_SCANCODE_SPACE;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

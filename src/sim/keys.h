@@ -24,4 +24,4 @@ bool is_menu_up_key(const SDL_Event& event);
 bool is_menu_down_key(const SDL_Event& event);
 bool is_choose_key(const SDL_Event& event);
 
-} // namespace orvellin
+}  // namespace orvellin

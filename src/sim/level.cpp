@@ -77,17 +77,10 @@ void place_tile(World& world, char c, int x, int y)
         return;
     }
     switch (c) {
-    case 'x':
-        world.player = world.make<Player>(x, y - TILE);
-        return;
-    case 'y':
-        world.princess = world.make<Princess>(x, y - TILE);
-        return;
-    case 'k':
-        world.background.push_back(world.make<BackgroundObject>("moon", x, y, TILE, TILE));
-        return;
-    default:
-        break;
+    case 'x': world.player = world.make<Player>(x, y - TILE); return;
+    case 'y': world.princess = world.make<Princess>(x, y - TILE); return;
+    case 'k': world.background.push_back(world.make<BackgroundObject>("moon", x, y, TILE, TILE)); return;
+    default: break;
     }
     if (const GiftKind* gift = gift_of_letter(c)) {
         LyingGift entry{PixelRect(x, y, TILE, TILE), Sprite(gift->kind)};
@@ -96,7 +89,7 @@ void place_tile(World& world, char c, int x, int y)
     }
 }
 
-} // namespace
+}  // namespace
 
 std::pair<int, int> load_map_text(World& world, const std::string& text, const std::string& file_name)
 {
@@ -133,4 +126,4 @@ std::pair<int, int> load_map(World& world, const std::string& file_name)
     return load_map_text(world, text, file_name);
 }
 
-} // namespace orvellin
+}  // namespace orvellin

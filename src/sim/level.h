@@ -16,4 +16,4 @@ std::pair<int, int> load_map(World& world, const std::string& file_name);
 // The same from the file's text, for levels built in memory.
 std::pair<int, int> load_map_text(World& world, const std::string& text, const std::string& file_name);
 
-} // namespace orvellin
+}  // namespace orvellin

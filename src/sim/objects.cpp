@@ -13,4 +13,4 @@ bool never_changes(const GameObject& object)
     return object.animation_only() && object.sprite.frame_count() == 1;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -40,4 +40,4 @@ public:
 // A thing whose update and look never change anything: a wall of one image.
 bool never_changes(const GameObject& object);
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -48,7 +48,7 @@ void set_down(World& world)
     knight.on_ground = true;
 }
 
-} // namespace
+}  // namespace
 
 bool can_set_down(World& world)
 {
@@ -96,7 +96,7 @@ bool reached_princess(const World& world)
     const PixelRect& knight = world.player->rect;
     const PixelRect& princess = world.princess->rect;
     return distance(knight.centerx(), princess.centerx()) <= REACH_ACROSS &&
-           distance(knight.bottom(), princess.bottom()) <= REACH_FEET;
+        distance(knight.bottom(), princess.bottom()) <= REACH_FEET;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

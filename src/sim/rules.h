@@ -33,4 +33,4 @@ void update_world(World& world, Camera& camera);
 // True when the knight stands close enough to the princess to end the game.
 bool reached_princess(const World& world);
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -11,4 +11,4 @@ constexpr int TILE = 64;
 constexpr int WIDTH = 960;
 constexpr int HEIGHT = 640;
 
-} // namespace orvellin
+}  // namespace orvellin

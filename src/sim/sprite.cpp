@@ -39,4 +39,4 @@ int Sprite::frame_count() const
     return animations()[static_cast<size_t>(animation())].images;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

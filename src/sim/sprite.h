@@ -43,4 +43,4 @@ private:
     mutable int animation_ = -1;
 };
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -19,4 +19,4 @@ const std::vector<GameObject*>& UpdateIndex::updated(const std::vector<GameObjec
     return updated_;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -85,4 +85,4 @@ struct World {
     }
 };
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -31,7 +31,7 @@ std::unique_ptr<GameObject> copy_object(const GameObject& object)
     throw std::logic_error(std::string("copy_world: no copy for ") + type.name());
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<World> copy_world(const World& world)
 {
@@ -71,4 +71,4 @@ std::unique_ptr<World> copy_world(const World& world)
     return copy;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -14,4 +14,4 @@ namespace orvellin {
 // held-keys source is shared, not copied.
 std::unique_ptr<World> copy_world(const World& world);
 
-} // namespace orvellin
+}  // namespace orvellin

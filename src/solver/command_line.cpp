@@ -72,8 +72,8 @@ struct Options {
 std::string take_option(const std::string& arg, const std::string& value, Options& options)
 {
     if (arg == "--ending") {
-        auto it = std::find_if(std::begin(ENDINGS), std::end(ENDINGS),
-                               [&](Ending e) { return value == ending_name(e); });
+        auto it =
+            std::find_if(std::begin(ENDINGS), std::end(ENDINGS), [&](Ending e) { return value == ending_name(e); });
         if (it == std::end(ENDINGS))
             return "--ending wants all, star, impressed or tasteful, not \"" + value + "\"";
         if (std::find(options.endings.begin(), options.endings.end(), *it) == options.endings.end())
@@ -136,8 +136,7 @@ std::string prepare_out(const Options& options)
         return options.out + ": cannot make the output folder: " + ec.message();
     if (!fs::is_directory(options.out, ec))
         return options.out + ": the output folder is not a folder";
-    const std::string probe =
-        (fs::path(options.out) / (".orvellin-solve-" + std::to_string(::getpid()))).string();
+    const std::string probe = (fs::path(options.out) / (".orvellin-solve-" + std::to_string(::getpid()))).string();
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0)
         return options.out + ": cannot write in the output folder: " + std::strerror(errno);
@@ -256,7 +255,7 @@ std::chrono::steady_clock::duration span(double seconds)
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-} // namespace
+}  // namespace
 
 int solve_main(int argc, char** argv, std::ostream& out, std::ostream& err)
 {
@@ -299,12 +298,12 @@ int solve_main(int argc, char** argv, std::ostream& out, std::ostream& err)
         const Report r = report(solve(prepared, ending, limits), ending, level, options);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::lock_guard<std::mutex> lock(printing);
-        out << ending_name(ending) << ": " << r.line << " [" << std::fixed << std::setprecision(1) << seconds
-            << " s]" << std::endl;
+        out << ending_name(ending) << ": " << r.line << " [" << std::fixed << std::setprecision(1) << seconds << " s]"
+            << std::endl;
         status = std::max(status, r.status);
         error = error || r.error;
     });
     return error ? 1 : status;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -13,4 +13,4 @@ namespace orvellin {
 // as DIR/ending_NAME.txt and played back before it is reported found.
 int solve_main(int argc, char** argv, std::ostream& out, std::ostream& err);
 
-} // namespace orvellin
+}  // namespace orvellin

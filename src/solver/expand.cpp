@@ -57,8 +57,7 @@ Node Expander::from_world(const World& w, const Node& parent) const
     for (size_t i = 0; i < lying_.size() && j < w.lying_gifts.size(); ++i) {
         if (!(parent.ground & (uint64_t{1} << i)))
             continue;
-        if (w.lying_gifts[j].rect == lying_[i].rect &&
-            kind_index(w.lying_gifts[j].sprite.name) == lying_[i].kind) {
+        if (w.lying_gifts[j].rect == lying_[i].rect && kind_index(w.lying_gifts[j].sprite.name) == lying_[i].kind) {
             n.ground |= uint64_t{1} << i;
             ++j;
         }
@@ -172,4 +171,4 @@ void Expander::keep_world(std::unique_ptr<World> grown, const Node& child)
     }
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -84,4 +84,4 @@ private:
     Kinds delivered_ = 0;
 };
 
-} // namespace orvellin
+}  // namespace orvellin

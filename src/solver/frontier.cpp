@@ -18,12 +18,9 @@ constexpr size_t LEG_STATES = 250'000;
 // Ahead of every state of the leg that a set-down ends.
 constexpr double SET_DOWN_FIRST = 1e6;
 
-} // namespace
+}  // namespace
 
-Frontier::Frontier(bool by_legs, Estimate estimate)
-    : by_legs_(by_legs), estimate_(std::move(estimate)), legs_(1)
-{
-}
+Frontier::Frontier(bool by_legs, Estimate estimate) : by_legs_(by_legs), estimate_(std::move(estimate)), legs_(1) {}
 
 void Frontier::add(Node&& n)
 {
@@ -88,4 +85,4 @@ void Frontier::route_found(Node&& n)
         legs_.pop_back();
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -80,4 +80,4 @@ private:
     bool cut_ = false;
 };
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -23,7 +23,7 @@ uint64_t tile_key(long x, long y)
     return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(static_cast<int32_t>(y));
 }
 
-} // namespace
+}  // namespace
 
 double band_distance(const Her& her, int x, int feet)
 {
@@ -73,7 +73,8 @@ uint64_t LevelMap::cell_of(int x, int feet)
 
 int32_t LevelMap::cell_id(const Node& n)
 {
-    auto [it, fresh] = cells_.try_emplace(cell_of(n.rect.centerx(), n.rect.bottom()), static_cast<int32_t>(cells_.size()));
+    auto [it, fresh] =
+        cells_.try_emplace(cell_of(n.rect.centerx(), n.rect.bottom()), static_cast<int32_t>(cells_.size()));
     return it->second;
 }
 
@@ -194,4 +195,4 @@ void LevelMap::measure_cycle(const std::vector<Lying>& lying, const Her& her, bo
     band.cycle = lying.empty() ? 0 : 2 * total / static_cast<double>(lying.size());
 }
 
-} // namespace orvellin
+}  // namespace orvellin

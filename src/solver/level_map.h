@@ -87,4 +87,4 @@ private:
     std::vector<float> to_her_;
 };
 
-} // namespace orvellin
+}  // namespace orvellin

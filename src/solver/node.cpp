@@ -22,7 +22,7 @@ uint64_t mix(uint64_t h, uint64_t v)
     return h ^ (h >> 33);
 }
 
-} // namespace
+}  // namespace
 
 uint64_t key_of(const Node& n)
 {
@@ -30,8 +30,9 @@ uint64_t key_of(const Node& n)
     uint64_t h = mix(0, near(n.rect.x));
     h = mix(h, near(n.rect.y));
     h = mix(h, static_cast<uint64_t>(static_cast<int64_t>(std::lround(n.vy))));
-    h = mix(h, (n.on_ground ? 1u : 0u) | (static_cast<uint32_t>(n.carrying + 1) << 1) |
-                   (static_cast<uint32_t>(n.delivered) << 8));
+    h = mix(h,
+            (n.on_ground ? 1u : 0u) | (static_cast<uint32_t>(n.carrying + 1) << 1) |
+                (static_cast<uint32_t>(n.delivered) << 8));
     h = mix(h, n.ground);
     for (const BlockState& b : n.blocks) {
         h = mix(h, (static_cast<uint64_t>(near(b.x)) << 32) | near(b.y));
@@ -40,4 +41,4 @@ uint64_t key_of(const Node& n)
     return h;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

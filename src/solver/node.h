@@ -45,4 +45,4 @@ constexpr size_t MOST_LYING = std::numeric_limits<uint64_t>::digits;
 // search to thousands of states a place instead of millions.
 uint64_t key_of(const Node& n);
 
-} // namespace orvellin
+}  // namespace orvellin

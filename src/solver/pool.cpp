@@ -23,4 +23,4 @@ void run_each(size_t count, const std::function<void(size_t)>& job)
         t.join();
 }
 
-} // namespace orvellin
+}  // namespace orvellin

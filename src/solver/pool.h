@@ -12,4 +12,4 @@ namespace orvellin {
 // thread runs one of them), and returns when all are done.
 void run_each(size_t count, const std::function<void(size_t)>& job);
 
-} // namespace orvellin
+}  // namespace orvellin

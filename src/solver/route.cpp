@@ -15,4 +15,4 @@ std::vector<Move> moves_to(const std::vector<Node>& nodes, int32_t goal)
     return moves;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

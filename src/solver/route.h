@@ -13,4 +13,4 @@ namespace orvellin {
 // The moves from the root (state 0) to `goal`, the first move first.
 std::vector<Move> moves_to(const std::vector<Node>& nodes, int32_t goal);
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -144,7 +144,7 @@ bool band_reached(const TileFill& fill, const PixelRect& her)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 Sealed sealed_off(const World& level, int width, int height)
 {
@@ -172,4 +172,4 @@ Sealed sealed_off(const World& level, int width, int height)
     return sealed;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -25,4 +25,4 @@ struct Sealed {
 
 Sealed sealed_off(const World& level, int width, int height);
 
-} // namespace orvellin
+}  // namespace orvellin

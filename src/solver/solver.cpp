@@ -40,9 +40,8 @@ enum class Stop { none, states, time };
 class Search {
 public:
     Search(const Prepared& prepared, Ending ending, const SolveLimits& limits)
-        : wanted_(wanted(ending)), limits_(limits),
-          expand_(prepared.level, prepared.width, prepared.height, ending), her_(her_of(expand_.level())),
-          map_(*prepared.map)
+        : wanted_(wanted(ending)), limits_(limits), expand_(prepared.level, prepared.width, prepared.height, ending),
+          her_(her_of(expand_.level())), map_(*prepared.map)
     {
     }
 
@@ -75,7 +74,7 @@ private:
     Expander expand_;
     Her her_;
     const LevelMap& map_;
-    int target_ = 0;     // set-downs this round allows
+    int target_ = 0;               // set-downs this round allows
     int max_stack_ = LEAST_STACK;  // blocks a column may hold
     bool anywhere_ = false;        // set-downs above her feet too
 };
@@ -108,7 +107,7 @@ double Search::heuristic(const Node& n) const
         return finish();
     if (n.carrying >= 0)
         return placed + map_.frames_to(map_.to_band(anywhere_), x, feet, band_distance(her_, x, feet)) +
-               (slots - 1) * map_.cycle(anywhere_) + to_her;
+            (slots - 1) * map_.cycle(anywhere_) + to_her;
     double best = -1;
     const std::vector<Lying>& lying = expand_.lying();
     for (size_t i = 0; i < lying.size(); ++i) {
@@ -117,7 +116,7 @@ double Search::heuristic(const Node& n) const
         const Lying& g = lying[i];
         double d = map_.frames_to(map_.to_gift(i), x, feet,
                                   std::abs(x - g.rect.centerx()) + std::abs(feet - g.rect.bottom())) +
-                   map_.gift_to_band(i, anywhere_);
+            map_.gift_to_band(i, anywhere_);
         if (best < 0 || d < best)
             best = d;
     }
@@ -169,7 +168,7 @@ bool Search::may_press_s(const Node& parent)
         // towards her; the second tries the whole band. Never on a tower
         // taller than a climb.
         return slots > 0 && (anywhere_ || parent.rect.bottom() >= her_.feet) && stack_height(parent) <= max_stack_ &&
-               can_set_down(expand_.restore(parent));
+            can_set_down(expand_.restore(parent));
     }
     if (slots <= 0)
         return false;
@@ -236,18 +235,18 @@ int32_t Search::search_round(Frontier& frontier, size_t states, Stop& stop)
 std::string Search::rules(bool cut) const
 {
     std::string text = "the six moves of " + std::to_string(MOVE_FRAMES) +
-                       " frames (left, right or neither, each with or without a jump), S only where it sets "
-                       "a gift down or picks up one the ending can use; states merged when the knight and "
-                       "every block stand in the same " +
-                       std::to_string(TILE / 8) +
-                       " px square and the knight's fall speeds round to the same pixels a frame; a gift set "
-                       "down on a column of at most " +
-                       std::to_string(max_stack_) + " blocks";
+        " frames (left, right or neither, each with or without a jump), S only where it sets "
+        "a gift down or picks up one the ending can use; states merged when the knight and "
+        "every block stand in the same " +
+        std::to_string(TILE / 8) +
+        " px square and the knight's fall speeds round to the same pixels a frame; a gift set "
+        "down on a column of at most " +
+        std::to_string(max_stack_) + " blocks";
     if (wanted_.every == ALL_KINDS)
         text += ", and one gift of each kind";
     if (cut)
         text += "; leg by leg, each leg after the " + std::to_string(LEG_SET_DOWNS) +
-                "th set-down tried a set-down of each kind once and gave up after its share of states";
+            "th set-down tried a set-down of each kind once and gave up after its share of states";
     return text;
 }
 
@@ -287,7 +286,7 @@ Solution Search::run()
     }
     if (result.outcome != Solution::found) {
         result.outcome = stop == Stop::states ? Solution::state_cap
-                         : stop == Stop::time ? Solution::time_budget
+            : stop == Stop::time              ? Solution::time_budget
                                               : Solution::exhausted;
         if (result.outcome == Solution::exhausted)
             result.why = rules(cut);
@@ -315,7 +314,7 @@ std::string either_of(Kinds bits, const char* last)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 std::string impossible_reason(const World& level, int width, int height, Ending ending)
 {
@@ -368,7 +367,7 @@ Solution solve(const Prepared& prepared, Ending ending, const SolveLimits& limit
     if (!prepared.map) {
         result.outcome = Solution::refused;
         result.why = "more than " + std::to_string(MOST_LYING) + " gifts lie in the level; the search follows " +
-                     std::to_string(MOST_LYING) + " at most";
+            std::to_string(MOST_LYING) + " at most";
         return result;
     }
     result = Search(prepared, ending, limits).run();
@@ -399,4 +398,4 @@ std::string script_text(const Solution& solution, Ending ending)
     return script.text();
 }
 
-} // namespace orvellin
+}  // namespace orvellin

@@ -85,4 +85,4 @@ Solution solve(const World& level, int width, int height, Ending ending, const S
 // The replay script of a found route: the title screen's key, then the moves.
 std::string script_text(const Solution& solution, Ending ending);
 
-} // namespace orvellin
+}  // namespace orvellin

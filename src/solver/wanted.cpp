@@ -22,7 +22,7 @@ Kinds impressive_bits()
     return bits;
 }
 
-} // namespace
+}  // namespace
 
 int kind_index(const std::string& kind)
 {
@@ -35,8 +35,7 @@ Wanted wanted(Ending ending)
     case Ending::all: return {ALL_KINDS, ALL_KINDS, 0};
     case Ending::star: return {ALL_KINDS, kind_bit("star"), 0};
     case Ending::impressed: return {static_cast<Kinds>(ALL_KINDS & ~kind_bit("star")), 0, impressive_bits()};
-    case Ending::tasteful:
-        return {static_cast<Kinds>(ALL_KINDS & ~kind_bit("star") & ~impressive_bits()), 0, 0};
+    case Ending::tasteful: return {static_cast<Kinds>(ALL_KINDS & ~kind_bit("star") & ~impressive_bits()), 0, 0};
     }
     return {};
 }
@@ -79,4 +78,4 @@ std::set<std::string> kind_names(Kinds bits)
     return names;
 }
 
-} // namespace orvellin
+}  // namespace orvellin

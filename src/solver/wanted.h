@@ -40,4 +40,4 @@ int kind_index(const std::string& kind);
 Kinds kinds_of(const std::set<std::string>& kinds);
 std::set<std::string> kind_names(Kinds bits);
 
-} // namespace orvellin
+}  // namespace orvellin
