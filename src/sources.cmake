@@ -40,6 +40,7 @@ set(ORVELLIN_APP_SOURCES
   app/pacing.cpp
   app/input.cpp
   app/music.cpp
+  app/sound.cpp
   app/present.cpp
   app/game.cpp
 )

@@ -141,6 +141,8 @@ int main(int argc, char** argv)
         if (page->replay) {
             ScriptedPlay* replay = page->replay.get();
             page->game.world->held_keys = [replay] { return replay->player.held(); };
+        } else {
+            start_gamepads();
         }
     } catch (const std::exception& error) {
         std::cerr << "orvellin: " << error.what() << std::endl;

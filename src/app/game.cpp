@@ -26,6 +26,8 @@ Game::~Game()
 {
     // What the media layer made goes before the layer itself stops.
     music.close();
+    refusal_sound.reset();
+    gamepads.close();
     fonts.close();
     screen.rendered.clear();
     presenter.picture.reset();
@@ -79,6 +81,7 @@ void start_game(Game& game)
         throw GameError(std::string("cannot open the audio mixer: ") + Mix_GetError() +
                         "; no sound device? SDL_AUDIODRIVER=dummy plays without sound");
     game.mixer_open = true;
+    game.refusal_sound = make_refusal_sound();
 
     const std::string icon_path = resource_path("sprites/game_corner_image.png");
     SurfacePtr icon;
@@ -125,7 +128,7 @@ void start_game(Game& game)
     game.fonts.open();
 
     game.world = std::make_unique<World>();
-    game.world->held_keys = keyboard_held_keys;
+    game.world->held_keys = [&game] { return either(keyboard_held_keys(), game.gamepads.held()); };
     auto [width, height] = load_map(*game.world, resource_path("map.txt"));
     game.camera = std::make_unique<Camera>(width, height);
     // The level as at start-up, read again, with whatever holds the keys now.
@@ -157,8 +160,12 @@ void note_refusal(Game& game, const std::vector<SDL_Event>& events)
     if (game.state != ScreenState::game || !game.world->player->carrying || can_set_down(*game.world))
         return;
     for (const SDL_Event& event : events)
-        if (is_give_key(event))
+        if (is_give_key(event)) {
             game.refused_frames = REFUSED_FRAMES;
+            // Quiet with the music: M silences the game, not just its tune.
+            if (game.refusal_sound && game.controls.music_on)
+                Mix_PlayChannel(-1, game.refusal_sound.get(), 0);
+        }
 }
 
 // The badge's sideways offset this frame: quick swings to each side,
@@ -171,8 +178,17 @@ int badge_shake(int frames_left)
 
 }  // namespace
 
-void run_frame(Game& game, const std::vector<SDL_Event>& events)
+void start_gamepads()
 {
+    // The pads already plugged in arrive as events on the next frames. Should
+    // SDL have no gamepad support here, the keyboard plays alone.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        SDL_ClearError();
+}
+
+void run_frame(Game& game, const std::vector<SDL_Event>& platform_events)
+{
+    const std::vector<SDL_Event> events = game.gamepads.take(platform_events);
     note_refusal(game, events);
     bool window_changed = false;
     for (const SDL_Event& event : events) {
@@ -212,6 +228,7 @@ int play()
     try {
         Game game;
         start_game(game);
+        start_gamepads();
         while (true) {
             run_frame(game, poll_events());
             wait_for_next_frame(game.clock);

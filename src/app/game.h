@@ -3,9 +3,11 @@
 // The game shell: start-up, and the frame loop that steps the game's state
 // and draws the screen it is in.
 
+#include "app/input.h"
 #include "app/music.h"
 #include "app/pacing.h"
 #include "app/present.h"
+#include "app/sound.h"
 #include "draw/scene_index.h"
 #include "draw/screen.h"
 #include "draw/text.h"
@@ -38,6 +40,8 @@ struct Game {
     Fonts fonts;
     FrameClock clock;
     Music music;
+    ChunkPtr refusal_sound;  // null when the mixer could not take it
+    Gamepads gamepads;
     std::string end_music;
     std::unique_ptr<World> world;
     std::unique_ptr<Camera> camera;
@@ -55,8 +59,13 @@ struct Game {
 // when a data file fails.
 void start_game(Game& game);
 
-// One pass of the frame loop up to and including presenting: events,
-// simulation and end test, drawing. The caller paces and stops.
+// Lets gamepads play, those plugged in now and later: for a person playing,
+// never for a script, whose keys are all its own. Without SDL's gamepad
+// support the keyboard plays alone.
+void start_gamepads();
+
+// One pass of the frame loop up to and including presenting: events (the
+// gamepads' turned into keys), simulation and end test, drawing. The caller paces and stops.
 void run_frame(Game& game, const std::vector<SDL_Event>& events);
 
 // The whole game with the platform's own events and pacing; the exit status.

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/input.h"
 
+#include "sim/events.h"
+
 #include <SDL.h>
+
+#include <algorithm>
 
 namespace orvellin {
 
@@ -19,6 +23,87 @@ HeldKeys held_keys_of(const Uint8* state)
 HeldKeys keyboard_held_keys()
 {
     return held_keys_of(SDL_GetKeyboardState(nullptr));
+}
+
+HeldKeys either(const HeldKeys& one, const HeldKeys& other)
+{
+    return {one.a || other.a, one.d || other.d, one.w || other.w};
+}
+
+namespace {
+
+// How far the stick leans before the knight walks: a third of its reach, so
+// that a worn stick resting a little off centre leaves him standing.
+constexpr Sint16 STICK_LEAN = 11000;
+
+}  // namespace
+
+HeldKeys held_keys_of(const PadState& pad)
+{
+    return {pad.left || pad.stick_x <= -STICK_LEAN, pad.right || pad.stick_x >= STICK_LEAN, pad.south};
+}
+
+std::optional<SDL_Event> key_event_of_pad(const SDL_Event& event)
+{
+    if (event.type != SDL_CONTROLLERBUTTONDOWN)
+        return std::nullopt;
+    switch (event.cbutton.button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return key_press_event(SDLK_LEFT);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return key_press_event(SDLK_RIGHT);
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return key_press_event(SDLK_UP);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return key_press_event(SDLK_DOWN);
+    case SDL_CONTROLLER_BUTTON_A: return key_press_event(SDLK_SPACE);
+    case SDL_CONTROLLER_BUTTON_X: return key_press_event(SDLK_DOWN);
+    case SDL_CONTROLLER_BUTTON_START: return key_press_event(SDLK_ESCAPE);
+    default: return std::nullopt;
+    }
+}
+
+void Gamepads::close()
+{
+    for (SDL_GameController* pad : open)
+        SDL_GameControllerClose(pad);
+    open.clear();
+}
+
+std::vector<SDL_Event> Gamepads::take(const std::vector<SDL_Event>& events)
+{
+    std::vector<SDL_Event> taken;
+    taken.reserve(events.size());
+    for (const SDL_Event& event : events) {
+        if (event.type == SDL_CONTROLLERDEVICEADDED) {
+            // A pad SDL cannot open is left alone: the keyboard still plays.
+            if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
+                open.push_back(pad);
+        } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+            auto gone = std::find_if(open.begin(), open.end(), [&](SDL_GameController* pad) {
+                return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == event.cdevice.which;
+            });
+            if (gone != open.end()) {
+                SDL_GameControllerClose(*gone);
+                open.erase(gone);
+            }
+        }
+        if (std::optional<SDL_Event> key = key_event_of_pad(event))
+            taken.push_back(*key);
+        else
+            taken.push_back(event);
+    }
+    return taken;
+}
+
+HeldKeys Gamepads::held() const
+{
+    HeldKeys keys;
+    for (SDL_GameController* pad : open) {
+        PadState state;
+        state.left = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT) != 0;
+        state.right = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) != 0;
+        state.south = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) != 0;
+        state.stick_x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+        keys = either(keys, held_keys_of(state));
+    }
+    return keys;
 }
 
 std::vector<SDL_Event> poll_events()

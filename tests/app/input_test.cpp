@@ -4,6 +4,8 @@
 #include "../draw/support.h"
 
 #include "app/input.h"
+#include "sim/events.h"
+#include "sim/keys.h"
 
 #include <vector>
 
@@ -107,4 +109,131 @@ TEST(Legend, NamesTheKeysOfThePlayersLayout)
     };
     for (const Case& c : cases)
         EXPECT_EQ(legend_text(key_labels(c.key_at)), c.legend) << c.layout;
+}
+
+TEST(Gamepad, HeldButtonsAndTheStickWalkAndJumpAsTheKeysDo)
+{
+    struct Case {
+        const char* what;
+        PadState pad;
+        HeldKeys keys;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"d-pad left", {true, false, false, 0}, {true, false, false}},
+        {"d-pad right", {false, true, false, 0}, {false, true, false}},
+        {"south button", {false, false, true, 0}, {false, false, true}},
+        {"stick leant left", {false, false, false, -20000}, {true, false, false}},
+        {"stick leant right, south held", {false, false, true, 32767}, {false, true, true}},
+        {"stick at the far left", {false, false, false, -32768}, {true, false, false}},
+        // A stick at rest is seldom at 0: a little lean walks nowhere.
+        {"stick resting a little off", {false, false, false, 3000}, {}},
+        {"stick resting a little off the other way", {false, false, false, -3000}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(held_keys_of(c.pad), c.keys) << c.what;
+    EXPECT_EQ(either({true, false, false}, {false, false, true}), (HeldKeys{true, false, true}));
+}
+
+namespace {
+
+// A gamepad of SDL's own making, with the standard layout, plugged in while
+// the game runs: its buttons and stick are set from the test.
+class VirtualPad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // SDL passes a pad's input only to a window with the focus, which the
+        // dummy driver's hidden window never has.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+        index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        pads.take(poll_events());
+        ASSERT_EQ(pads.open.size(), 1u) << "the pad's arrival opens it";
+        stick = SDL_GameControllerGetJoystick(pads.open[0]);
+    }
+    void TearDown() override
+    {
+        pads.close();
+        SDL_JoystickDetachVirtual(index);
+        poll_events();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+    // Sets the button, lets SDL see it, and returns the frame's events as
+    // the game takes them.
+    std::vector<SDL_Event> press(SDL_GameControllerButton button, bool down = true)
+    {
+        SDL_JoystickSetVirtualButton(stick, button, down ? 1 : 0);
+        SDL_GameControllerUpdate();
+        return pads.take(poll_events());
+    }
+    int index = -1;
+    Gamepads pads;
+    SDL_Joystick* stick = nullptr;
+};
+
+std::vector<SDL_Event> key_presses(const std::vector<SDL_Event>& events)
+{
+    std::vector<SDL_Event> keys;
+    for (const SDL_Event& event : events)
+        if (event.type == SDL_KEYDOWN)
+            keys.push_back(event);
+    return keys;
+}
+
+}  // namespace
+
+TEST_F(VirtualPad, EachButtonReachesTheGameAsTheKeyItStandsFor)
+{
+    struct Case {
+        SDL_GameControllerButton button;
+        SDL_Keycode key;  // SDLK_UNKNOWN: no key at all
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDLK_LEFT},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDLK_RIGHT},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, SDLK_UP},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDLK_DOWN},
+        {SDL_CONTROLLER_BUTTON_A, SDLK_SPACE},          {SDL_CONTROLLER_BUTTON_X, SDLK_DOWN},
+        {SDL_CONTROLLER_BUTTON_START, SDLK_ESCAPE},     {SDL_CONTROLLER_BUTTON_B, SDLK_UNKNOWN},
+        {SDL_CONTROLLER_BUTTON_Y, SDLK_UNKNOWN},        {SDL_CONTROLLER_BUTTON_BACK, SDLK_UNKNOWN},
+    };
+    for (const Case& c : cases) {
+        const char* name = SDL_GameControllerGetStringForButton(c.button);
+        std::vector<SDL_Event> keys = key_presses(press(c.button));
+        if (c.key == SDLK_UNKNOWN) {
+            EXPECT_TRUE(keys.empty()) << name;
+        } else {
+            ASSERT_EQ(keys.size(), 1u) << name;
+            const SDL_Event expected = key_press_event(c.key);
+            EXPECT_EQ(keys[0].key.keysym.sym, expected.key.keysym.sym) << name;
+            EXPECT_EQ(keys[0].key.keysym.scancode, expected.key.keysym.scancode) << name;
+            EXPECT_EQ(keys[0].key.repeat, 0) << name;
+        }
+        EXPECT_TRUE(key_presses(press(c.button, false)).empty()) << name << ": letting go presses nothing";
+    }
+    // What the buttons mean follows from the keys: west gives, south
+    // chooses in the pause, Start pauses.
+    EXPECT_TRUE(is_give_key(key_presses(press(SDL_CONTROLLER_BUTTON_X))[0]));
+    EXPECT_TRUE(is_choose_key(key_presses(press(SDL_CONTROLLER_BUTTON_A))[0]));
+    EXPECT_TRUE(is_pause_key(key_presses(press(SDL_CONTROLLER_BUTTON_START))[0]));
+}
+
+TEST_F(VirtualPad, HeldButtonsAndStickAreTheKnightsKeysAndAGonePadHoldsNothing)
+{
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(pads.held(), (HeldKeys{false, true, true}));
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+    press(SDL_CONTROLLER_BUTTON_A, false);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -30000);
+    SDL_GameControllerUpdate();
+    pads.take(poll_events());
+    EXPECT_EQ(pads.held(), (HeldKeys{true, false, false}));
+
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+    pads.take(poll_events());
+    EXPECT_TRUE(pads.open.empty()) << "the pad's going closes it";
+    EXPECT_EQ(pads.held(), HeldKeys{});
+    index = -1;
 }

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+// A gamepad playing the real game (its start-up, frame loop and drawing,
+// headless): a virtual pad of SDL's plugged in after the start plays as the
+// keys do.
+
+#include "app/game.h"
+#include "sim/entities.h"
+#include "sim/events.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+using namespace orvellin;
+
+namespace {
+
+struct Knight {
+    int x;
+    int y;
+    bool operator==(const Knight&) const = default;
+};
+
+Knight knight_of(const Game& game)
+{
+    return {game.world->player->rect.x, game.world->player->rect.y};
+}
+
+// Where the knight is after `frames` frames of walking right and jumping,
+// with the keys held as the game reads the keyboard.
+Knight walked_with_keys(int frames)
+{
+    Game game;
+    start_game(game);
+    game.world->held_keys = [] { return HeldKeys{false, true, true}; };
+    run_frame(game, {key_press_event(SDLK_SPACE)});
+    for (int i = 1; i < frames; ++i)
+        run_frame(game, {});
+    return knight_of(game);
+}
+
+}  // namespace
+
+TEST(GamepadPlay, APadPluggedInDuringPlayStartsWalksJumpsAndPauses)
+{
+    constexpr int FRAMES = 90;
+    const Knight by_keys = walked_with_keys(FRAMES);
+
+    Game game;
+    start_game(game);
+    // SDL passes a pad's input only to a window with the focus, which the
+    // dummy driver's hidden window never has.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    start_gamepads();
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    run_frame(game, poll_events());
+    ASSERT_EQ(game.gamepads.open.size(), 1u);
+    SDL_Joystick* pad = SDL_GameControllerGetJoystick(game.gamepads.open[0]);
+    auto set = [&](SDL_GameControllerButton button, bool down) {
+        SDL_JoystickSetVirtualButton(pad, button, down ? 1 : 0);
+        SDL_GameControllerUpdate();
+    };
+
+    EXPECT_EQ(game.state, ScreenState::start);
+    set(SDL_CONTROLLER_BUTTON_A, true);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    SDL_GameControllerUpdate();
+    run_frame(game, poll_events());
+    EXPECT_EQ(game.state, ScreenState::game) << "the south button leaves the title";
+    const Knight start = knight_of(game);
+    for (int i = 1; i < FRAMES; ++i)
+        run_frame(game, poll_events());
+    EXPECT_NE(knight_of(game), start);
+    EXPECT_EQ(knight_of(game), by_keys) << "stick right and south held walk and jump as D and W do";
+
+    set(SDL_CONTROLLER_BUTTON_A, false);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    SDL_GameControllerUpdate();
+    set(SDL_CONTROLLER_BUTTON_START, true);
+    run_frame(game, poll_events());
+    EXPECT_EQ(game.state, ScreenState::pause) << "Start pauses";
+    set(SDL_CONTROLLER_BUTTON_START, false);
+    set(SDL_CONTROLLER_BUTTON_START, true);
+    run_frame(game, poll_events());
+    EXPECT_EQ(game.state, ScreenState::game) << "and Start again resumes";
+
+    SDL_JoystickDetachVirtual(index);
+    run_frame(game, poll_events());
+    EXPECT_TRUE(game.gamepads.open.empty());
+}
