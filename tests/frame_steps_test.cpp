@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 // Frames run over `seconds` of callbacks every `interval_ms`, with an
@@ -54,6 +56,25 @@ TEST(FrameSteps, ClockGoingBackRunsNothing)
     steps.due(500);
     EXPECT_EQ(steps.due(400), 0);
     EXPECT_EQ(steps.due(400 + 1000.0 / 60), 1);
+}
+
+TEST(FrameSteps, AnyDebtRunsAtMostAFewFramesAndTheClockGoesOn)
+{
+    // Times as a replay at any speed, or a broken clock, can give them.
+    const double huge[] = {1e12, 1e300, std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::infinity()};
+    for (double now : huge) {
+        FrameSteps steps;
+        steps.due(0);
+        EXPECT_EQ(steps.due(now), FrameSteps::MOST) << now;
+        EXPECT_GE(steps.due(now), 0) << now;
+    }
+    // A speed far beyond the cap runs the cap's frames on every callback.
+    FrameSteps fast;
+    fast.frames_per_second = 60 * 1e9;
+    fast.due(0);
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(fast.due(i * 1000.0 / 60), FrameSteps::MOST) << "callback " << i;
 }
 
 } // namespace

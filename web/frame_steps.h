@@ -33,11 +33,15 @@ struct FrameSteps {
         double elapsed = now_ms > last_ms ? now_ms - last_ms : 0;
         last_ms = now_ms;
         owed += elapsed * frames_per_second / 1000.0;
-        int steps = static_cast<int>(std::floor(owed + SLACK));
-        if (steps > MOST) {
+        // Compared before it becomes an int: a clock far ahead (or a speed
+        // of 1e300) owes more frames than an int holds, and an infinite or
+        // undefined debt none at all.
+        const double whole = std::floor(owed + SLACK);
+        if (!(whole <= MOST)) {
             owed = 0;
             return MOST;
         }
+        const int steps = whole > 0 ? static_cast<int>(whole) : 0;
         owed -= steps;
         return steps;
     }

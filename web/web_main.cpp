@@ -20,6 +20,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -134,8 +136,12 @@ int main(int argc, char** argv)
             if (!failure.empty())
                 throw GameError(std::string(argv[2]) + ": " + failure);
             page->replay = std::make_unique<ScriptedPlay>(parse_script(text));
-            if (argc >= 4)
-                page->speed = std::max(1.0, std::atof(argv[3]));
+            // 1 to FrameSteps::MOST times as fast; beyond that the frames
+            // would only be let go.
+            if (argc >= 4) {
+                const double wanted = std::atof(argv[3]);
+                page->speed = std::isfinite(wanted) ? std::clamp(wanted, 1.0, double(FrameSteps::MOST)) : 1.0;
+            }
         }
         start_game(page->game);
         if (page->replay) {
