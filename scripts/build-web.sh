@@ -250,6 +250,8 @@ uuid=$(sha256sum <"$site/orvellin.data" | sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{
 sed -i -E "s/\"package_uuid\": ?\"[0-9a-f-]+\"/\"package_uuid\":\"$uuid\"/" "$site/orvellin.js"
 cp "$here/web/index.html" "$here/web/page.js" "$here/web/page.css" "$here/LICENSE" "$site/"
 cp "$here/data/fonts/LICENSE-DejaVu.txt" "$site/"
+# The window's icon is the page's too.
+cp "$here/data/sprites/game_corner_image.png" "$site/favicon.png"
 bash "$here/scripts/third-party-notices.sh" "$deps/src" "$site/THIRD-PARTY-NOTICES.txt" "${page_objects[@]}" "${libs[@]}"
 # The same commit makes the same zip: its files in one order, dated by the
 # last commit (or SOURCE_DATE_EPOCH), without the builder's owner or modes.

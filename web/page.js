@@ -5,7 +5,9 @@
 // and a one-line reason when it cannot run.
 //
 // index.html?replay=URL[&speed=N] plays the replay script at URL instead of
-// the keyboard and keeps the last trace line in window.orvellin.trace.
+// the keyboard and keeps the last trace line in window.orvellin.trace. A
+// link is outside input: the script must come from this page's own origin,
+// small and soon, and the page names it only by a cleaned, short name.
 'use strict';
 (function () {
   const WIDTH = 960, HEIGHT = 640;
@@ -25,6 +27,12 @@
     status.className = 'error';
   }
 
+  if (window.location.protocol === 'file:') {
+    // The browser loads nothing beside a page opened from disk.
+    fail('The game must be served, not opened from disk: in its folder, run ' +
+         'python3 -m http.server 8000 and open http://127.0.0.1:8000/');
+    return;
+  }
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     fail('This browser cannot run WebAssembly, which the game needs.');
     return;
@@ -52,15 +60,55 @@
   };
   function wakeAudio() {
     const context = audioContext();
-    if (context && context.state === 'suspended') context.resume();
+    if (context && context.state === 'suspended' && !document.hidden) context.resume();
   }
-  // Keys that would scroll the page or move the focus; the game's own
-  // letters never do, but it reads the arrows and space too.
-  const STILL = new Set([' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown',
-                         'Home', 'End', 'Tab', 'Backspace']);
+  // A hidden page stops its frames; its music stops with them, and goes on
+  // when the page is seen again (if it was playing then).
+  let hiddenWhilePlaying = false;
+  document.addEventListener('visibilitychange', function () {
+    const context = audioContext();
+    if (!context) return;
+    if (document.hidden) {
+      hiddenWhilePlaying = context.state === 'running';
+      if (hiddenWhilePlaying) context.suspend();
+    } else if (hiddenWhilePlaying) {
+      hiddenWhilePlaying = false;
+      context.resume();
+    }
+  });
+  // The game's keys, kept from the page (no scrolling, no find-as-you-type):
+  // the walk, jump and give keys by their place, as the game reads them, the
+  // others by what they type; and the keys that would scroll.
+  const GAME_CODES = new Set(['KeyA', 'KeyD', 'KeyW', 'KeyS', 'Space', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
+                              'ArrowRight', 'Escape', 'Enter', 'NumpadEnter']);
+  const GAME_KEYS = new Set(['p', 'P', 'm', 'M']);
+  const STILL = new Set([' ', 'PageUp', 'PageDown', 'Home', 'End', 'Backspace']);
+  // The browser's own keys: with Ctrl, Alt or Meta, the function keys, and
+  // Tab. The game never reads them, and SDL would cancel them all.
+  function browsersKey(event) {
+    return event.ctrlKey || event.altKey || event.metaKey || event.key === 'Tab' || /^F\d+$/.test(event.key);
+  }
+  let ended = false;
   window.addEventListener('keydown', function (event) {
-    if (STILL.has(event.key)) event.preventDefault();
     wakeAudio();
+    // Seen here first, the browser's keys never reach SDL; a key let go
+    // always does, or a key held as Ctrl went down would stick.
+    if (browsersKey(event)) {
+      event.stopImmediatePropagation();
+      return;
+    }
+    if (ended) {
+      // The game is over and SDL's handler still listens: "play again" is
+      // the page's, taken with any key as the end screen says.
+      event.stopImmediatePropagation();
+      event.preventDefault();
+      if (!event.repeat && !over.hidden) playAgain();
+      return;
+    }
+    if (GAME_CODES.has(event.code) || GAME_KEYS.has(event.key) || STILL.has(event.key)) event.preventDefault();
+  }, true);
+  window.addEventListener('keypress', function (event) {
+    if (browsersKey(event) || ended) event.stopImmediatePropagation();
   }, true);
   window.addEventListener('mousedown', function () { canvas.focus(); wakeAudio(); }, true);
 
@@ -68,10 +116,11 @@
     fail('The game could not start: ' + (event.message || 'an error in the page').replace(/^Uncaught (Error: )?/, ''));
   });
 
-  document.getElementById('again').addEventListener('click', function () {
+  function playAgain() {
     // A fresh start of everything; a replay in the address plays again too.
     window.location.reload();
-  });
+  }
+  document.getElementById('again').addEventListener('click', playAgain);
 
   const params = new URLSearchParams(window.location.search);
   const replay = params.get('replay');
@@ -109,10 +158,11 @@
       say('A and D walk, W jumps, S picks up and sets down. Click the game if the keys do nothing.');
       canvas.focus();
     },
-    onGameEnd: function (status) {
-      page.ended = status;
-      if (status === 0 && page.error === null) {
-        say('');
+    onGameEnd: function (code) {
+      page.ended = code;
+      ended = true;
+      if (code === 0 && page.error === null) {
+        status.hidden = true;
         over.hidden = false;
         document.getElementById('again').focus();
       } else if (page.error === null) {
@@ -133,14 +183,66 @@
     start();
     return;
   }
-  fetch(replay).then(function (response) {
-    if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
-    return response.text();
+  // A replay script is a few kilobytes; this is far more than a route through
+  // any level, and far less than would trouble the browser.
+  const MOST_BYTES = 2 * 1024 * 1024;
+  const WAIT_MS = 15000;
+  // The script's name as the page shows it: its file's name, of letters,
+  // digits and a few marks, and short.
+  function nameOf(link) {
+    const last = link.split(/[?#]/)[0].split('/').pop() || 'replay';
+    const clean = last.replace(/[^A-Za-z0-9._-]/g, '');
+    return (clean || 'replay').slice(0, 40);
+  }
+  const name = nameOf(replay);
+  let url = null;
+  try {
+    url = new URL(replay, window.location.href);
+  } catch (error) {
+    url = null;
+  }
+  if (!url || url.origin !== window.location.origin) {
+    fail('The replay ' + name + ' was not played: a replay must come from this site.');
+    return;
+  }
+  const abort = new AbortController();
+  const timer = setTimeout(function () { abort.abort(); }, WAIT_MS);
+  // Read up to the cap and no further, whatever the server says of the size.
+  async function capped(response) {
+    const declared = Number(response.headers.get('Content-Length'));
+    if (declared > MOST_BYTES) throw new Error('too big');
+    const reader = response.body.getReader();
+    const parts = [];
+    let bytes = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      bytes += value.length;
+      if (bytes > MOST_BYTES) {
+        reader.cancel();
+        throw new Error('too big');
+      }
+      parts.push(value);
+    }
+    return new TextDecoder().decode(await new Blob(parts).arrayBuffer());
+  }
+  fetch(url, { mode: 'same-origin', credentials: 'same-origin', signal: abort.signal }).then(function (response) {
+    if (!response.ok) throw new Error('status ' + response.status);
+    return capped(response);
   }).then(function (text) {
-    Module.arguments = ['--replay', '/replay.txt', params.get('speed') || '1'];
+    clearTimeout(timer);
+    const speed = Number(params.get('speed') || '1');
+    // 1 to 4 times as fast: the most frames the page runs on one refresh.
+    const clamped = Number.isFinite(speed) ? Math.min(Math.max(speed, 1), 4) : 1;
+    Module.arguments = ['--replay', '/replay.txt', String(clamped)];
     Module.preRun.push(function () { FS.writeFile('/replay.txt', text); });
     start();
   }).catch(function (error) {
-    fail('Could not load the replay ' + replay + ': ' + error.message);
+    clearTimeout(timer);
+    let why = 'it could not be loaded';
+    if (error.message === 'too big') why = 'it is larger than ' + MOST_BYTES / 1048576 + ' MB';
+    else if (error.name === 'AbortError') why = 'the site did not send it within ' + WAIT_MS / 1000 + ' s';
+    else if (/^status \d+$/.test(error.message)) why = 'the site answered with ' + error.message;
+    fail('The replay ' + name + ' was not played: ' + why + '.');
   });
 })();

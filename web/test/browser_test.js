@@ -55,14 +55,48 @@ async function canvasPicture(page, file) {
   return file;
 }
 
+// Replay scripts the tests make, served under /gen/ to any origin that asks
+// (Access-Control-Allow-Origin: *), as a careless host would.
+const generated = new Map();
+const MB = 1024 * 1024;
+// Requests left unanswered, ended when the test is done.
+const waiting = [];
+
 // The site as a static host serves it; under /missing-data/ the packed data
-// is gone, and /tests/ serves the repository's replay scripts.
+// is gone, and /tests/ serves the repository's replay scripts. Besides:
+// /huge.txt says it is 300 MB, /endless.txt sends 3 MB without saying,
+// /slow.txt never answers.
 function serve() {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-                  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.txt': 'text/plain' };
+                  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.txt': 'text/plain',
+                  '.png': 'image/png' };
   const server = http.createServer((request, response) => {
     let url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     let base = site;
+    if (url.startsWith('/gen/')) {
+      const text = generated.get(url);
+      response.writeHead(text === undefined ? 404 : 200,
+                         { 'Content-Type': 'text/plain', 'Access-Control-Allow-Origin': '*' });
+      response.end(text === undefined ? 'not found' : text);
+      return;
+    }
+    if (url === '/huge.txt') {
+      response.writeHead(200, { 'Content-Type': 'text/plain', 'Content-Length': String(300 * MB) });
+      response.write('frames 1\n');
+      waiting.push(response);
+      return;
+    }
+    if (url === '/endless.txt') {
+      response.writeHead(200, { 'Content-Type': 'text/plain' });
+      const line = Buffer.from('frames 1\n'.repeat(7282));
+      for (let sent = 0; sent < 3 * MB; sent += line.length) response.write(line);
+      response.end();
+      return;
+    }
+    if (url === '/slow.txt') {
+      waiting.push(response);
+      return;
+    }
     if (url.startsWith('/tests/')) {
       base = root;
     } else if (url.startsWith('/missing-data/')) {
@@ -82,6 +116,12 @@ function serve() {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
+// The page's red line once it has one.
+async function errorLine(page) {
+  await page.waitForFunction(() => window.orvellin.error !== null, { timeout: 30000 });
+  return page.$eval('#status', (status) => status.className + ': ' + status.textContent);
+}
+
 async function main() {
   fs.mkdirSync(work, { recursive: true });
   const server = await serve();
@@ -96,6 +136,14 @@ async function main() {
   try {
     const page = await browser.newPage();
     page.on('pageerror', (error) => console.log('page error: ' + error.message));
+    // What the page's Content-Security-Policy stopped, on every load.
+    await page.evaluateOnNewDocument(() => {
+      window.cspViolations = [];
+      document.addEventListener('securitypolicyviolation',
+                                (event) => window.cspViolations.push(event.violatedDirective + ' ' + event.blockedURI));
+    });
+    const violations = [];
+    const noteViolations = async () => violations.push(...await page.evaluate(() => window.cspViolations));
 
     // The title frame, as soon as it is drawn.
     await page.goto(origin + '/index.html');
@@ -133,9 +181,57 @@ async function main() {
     check(after > before, 'holding D for a second walks the knight right', before + ' -> ' + after);
     await page.keyboard.press('Space');
     await page.keyboard.press('ArrowDown');
+    // Another tab in front hides the page: its music stops, and goes on
+    // when the page is in front again.
+    const front = await browser.newPage();
+    await front.bringToFront();
+    if (await page.evaluate(() => document.hidden)) {
+      const hidden = await page.waitForFunction(() => window.orvellin.audioState() === 'suspended', { timeout: 5000 })
+        .then(() => true, () => false);
+      await page.bringToFront();
+      const shown = await page.waitForFunction(() => window.orvellin.audioState() === 'running', { timeout: 5000 })
+        .then(() => true, () => false);
+      check(hidden && shown, 'the music stops while the page is hidden and goes on when it is seen', hidden + ' ' + shown);
+    } else {
+      await page.bringToFront();
+      console.log('note: this chromium does not hide a tab behind another; the music while hidden is not checked');
+    }
+    await front.close();
     const keys = await page.evaluate(() => window.scrolled);
     check(keys.includes(' :true') && keys.includes('ArrowDown:true'), 'space and the arrows do not scroll the page',
           keys.join(' '));
+    await noteViolations();
+
+    // The browser's keys reach the browser; the game's are kept from it.
+    await page.goto(origin + '/index.html');
+    await page.waitForFunction(() => window.orvellin.firstFrameMs !== null, { timeout: 30000 });
+    const prevented = await page.evaluate(() => {
+      const keys = {
+        F5: { key: 'F5', code: 'F5' }, 'Ctrl+R': { key: 'r', code: 'KeyR', ctrlKey: true },
+        'Ctrl+plus': { key: '+', code: 'Equal', ctrlKey: true }, 'Ctrl+minus': { key: '-', code: 'Minus', ctrlKey: true },
+        'Ctrl+0': { key: '0', code: 'Digit0', ctrlKey: true }, 'Ctrl+F': { key: 'f', code: 'KeyF', ctrlKey: true },
+        'Ctrl+L': { key: 'l', code: 'KeyL', ctrlKey: true }, 'Alt+Left': { key: 'ArrowLeft', code: 'ArrowLeft', altKey: true },
+        F11: { key: 'F11', code: 'F11' }, F12: { key: 'F12', code: 'F12' }, Tab: { key: 'Tab', code: 'Tab' },
+        A: { key: 'a', code: 'KeyA' }, D: { key: 'd', code: 'KeyD' }, W: { key: 'w', code: 'KeyW' },
+        S: { key: 's', code: 'KeyS' }, Left: { key: 'ArrowLeft', code: 'ArrowLeft' },
+        Right: { key: 'ArrowRight', code: 'ArrowRight' }, Up: { key: 'ArrowUp', code: 'ArrowUp' },
+        Down: { key: 'ArrowDown', code: 'ArrowDown' }, Space: { key: ' ', code: 'Space' },
+      };
+      const target = document.activeElement || document.body;
+      const result = {};
+      for (const [name, init] of Object.entries(keys)) {
+        const down = new KeyboardEvent('keydown', Object.assign({ bubbles: true, cancelable: true }, init));
+        target.dispatchEvent(down);
+        target.dispatchEvent(new KeyboardEvent('keyup', Object.assign({ bubbles: true, cancelable: true }, init)));
+        result[name] = down.defaultPrevented;
+      }
+      return result;
+    });
+    const browsers = ['F5', 'Ctrl+R', 'Ctrl+plus', 'Ctrl+minus', 'Ctrl+0', 'Ctrl+F', 'Ctrl+L', 'Alt+Left', 'F11', 'F12', 'Tab'];
+    const games = ['A', 'D', 'W', 'S', 'Left', 'Right', 'Up', 'Down', 'Space'];
+    const wrong = browsers.filter((k) => prevented[k]).concat(games.filter((k) => !prevented[k]));
+    check(wrong.length === 0, "the browser's keys are not cancelled, the game's are", wrong.length ? 'wrong: ' + wrong.join(' ') : '');
+    await noteViolations();
 
     // A whole ending, replayed in the page, against the native replay.
     const script = fs.readFileSync(path.join(root, ENDING), 'utf8');
@@ -150,6 +246,62 @@ async function main() {
     const endDiff = differingPixels(path.join(endShot.dir, 'end.png'), await canvasPicture(page, path.join(work, 'page-end.png')));
     check(endDiff === 0, 'the replayed ending shows the native end picture', endDiff + ' differ');
     check(await page.evaluate(() => !document.getElementById('over').hidden), 'the page offers to play again');
+    await noteViolations();
+    check(violations.length === 0, 'nothing the page does breaks its Content-Security-Policy', violations.join(', '));
+
+    // "Play again" from the keyboard, beside the end screen rather than on it.
+    generated.set('/gen/short.txt', 'frames 3\n');
+    await page.goto(origin + '/index.html?replay=/gen/short.txt');
+    await page.waitForFunction(() => window.orvellin.ended !== null, { timeout: 30000 });
+    check(await page.evaluate(() => {
+      const game = document.getElementById('canvas').getBoundingClientRect();
+      const offer = document.getElementById('over').getBoundingClientRect();
+      return offer.top >= game.bottom;
+    }), '"play again" sits below the end screen, not on it');
+    for (const key of ['Enter', 'Space', 'KeyX']) {
+      await page.evaluate(() => { window.before = true; });
+      const again = await Promise.all([page.waitForNavigation({ timeout: 10000 }), page.keyboard.press(key)])
+        .then(() => page.evaluate(() => window.before === undefined), () => false);
+      check(again, key + ' on "play again" starts a fresh game');
+      await page.waitForFunction(() => window.orvellin.ended !== null, { timeout: 30000 });
+    }
+
+    // Speeds no page can run are held to the most it can.
+    for (const speed of ['1e9', 'Infinity', 'nonsense']) {
+      await page.goto(origin + '/index.html?replay=/gen/short.txt&speed=' + speed);
+      await page.waitForFunction(() => window.orvellin.ended !== null, { timeout: 30000 });
+      const ended = await page.evaluate(() => [window.orvellin.ended, window.orvellin.trace.length]);
+      check(ended[0] === 0 && ended[1] === 1, 'a replay at speed ' + speed + ' plays to its end', ended.join(' '));
+    }
+
+    // Links that cannot hurt: each refused, in one line that names the
+    // replay by a short, cleaned name.
+    const other = await serve();
+    const otherOrigin = 'http://127.0.0.1:' + other.address().port;
+    const misleading = '/gen/\u202eyour-session-expired-call-0800-000-' + 'x'.repeat(300) + '.txt';
+    generated.set(misleading, 'frames 1\n');
+    const links = [
+      ['from another origin', otherOrigin + '/gen/short.txt', /must come from this site/],
+      ['a data: URL', 'data:text/plain,frames%201', /must come from this site/],
+      ['one that says it is 300 MB', '/huge.txt', /larger than 2 MB/],
+      ['one of 3 MB that does not say', '/endless.txt', /larger than 2 MB/],
+      ['one the server never sends', '/slow.txt', /within 15 s/],
+      ['one that is not there', '/gen/none.txt', /status 404/],
+      ['a name meant to mislead, from elsewhere', 'https://example.invalid' + misleading, /must come from this site/],
+    ];
+    for (const [what, link, expected] of links) {
+      await page.goto(origin + '/index.html?replay=' + encodeURIComponent(link));
+      const line = await errorLine(page);
+      const clean = !/[\u202a-\u202e\u2066-\u2069]/.test(line) && line.length < 160 && !line.includes('example.invalid');
+      check(/^error: The replay [A-Za-z0-9._-]+ was not played: /.test(line) && expected.test(line) && clean,
+            'a replay ' + what + ' is refused in one clean line', line.slice(0, 160));
+    }
+    other.close();
+
+    // Opened from disk, after unzipping: the page says how to serve it.
+    await page.goto('file://' + path.join(site, 'index.html'));
+    const fromDisk = await errorLine(page);
+    check(/^error: .*served.*python3 -m http\.server/.test(fromDisk), 'opened from disk, the page says how to serve it', fromDisk);
 
     // Data that does not arrive, and a browser without WebAssembly.
     await page.goto(origin + '/missing-data/index.html');
@@ -162,6 +314,7 @@ async function main() {
     const noWasm = await plain.$eval('#status', (status) => status.className + ': ' + status.textContent);
     check(/^error: .*WebAssembly/.test(noWasm), 'a browser without WebAssembly is told why', noWasm);
   } finally {
+    for (const response of waiting) response.destroy();
     await browser.close();
     server.close();
   }
