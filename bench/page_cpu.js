@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+// The browser page's CPU, for each site given: headless chromium's processes
+// (the page's renderer, the GPU process, the rest) over SECONDS at the still
+// title and over SECONDS in play (D held), as a share of one core. Sites
+// given together are measured in one run, one after the other, so their
+// figures compare. Asserts nothing: wall time on a shared machine varies.
+//
+// usage: NODE_PATH=build-web/browser-test/node_modules node bench/page_cpu.js SITE_DIR...
+// SECONDS (default 10) sets the length of each measurement.
+'use strict';
+const puppeteer = require('puppeteer-core');
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+
+const seconds = Number(process.env.SECONDS || 10);
+const TICKS = 100;  // clock ticks a second, as /proc counts them
+
+function serve(site) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+  const server = http.createServer((request, response) => {
+    let url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (url.endsWith('/')) url += 'index.html';
+    const file = path.join(site, path.normalize(url));
+    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// CPU ticks of the browser's processes by kind.
+function ticks(rootPid) {
+  const all = fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p));
+  const parent = new Map();
+  for (const pid of all) {
+    try {
+      const stat = fs.readFileSync('/proc/' + pid + '/stat', 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parent.set(pid, { ppid: fields[1], cpu: Number(fields[11]) + Number(fields[12]) });
+    } catch (error) { /* gone meanwhile */ }
+  }
+  const inBrowser = (pid) => {
+    for (let p = pid; p && p !== '0' && p !== '1'; p = parent.get(p) && parent.get(p).ppid)
+      if (p === String(rootPid)) return true;
+    return false;
+  };
+  const sums = { renderer: 0, gpu: 0, rest: 0 };
+  for (const [pid, info] of parent) {
+    if (!inBrowser(pid)) continue;
+    let kind = 'rest';
+    try {
+      const cmd = fs.readFileSync('/proc/' + pid + '/cmdline', 'utf8');
+      if (cmd.includes('--type=renderer')) kind = 'renderer';
+      else if (cmd.includes('--type=gpu-process')) kind = 'gpu';
+    } catch (error) { /* gone meanwhile */ }
+    sums[kind] += info.cpu;
+  }
+  return sums;
+}
+
+async function measure(pid) {
+  const before = ticks(pid);
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const after = ticks(pid);
+  const share = (kind) => (100 * (after[kind] - before[kind]) / TICKS / seconds).toFixed(1) + ' %';
+  return 'page ' + share('renderer') + ', GPU process ' + share('gpu') + ', the rest ' + share('rest');
+}
+
+async function main() {
+  const sites = process.argv.slice(2).map((p) => path.resolve(p));
+  if (!sites.length) {
+    console.error('usage: node bench/page_cpu.js SITE_DIR...');
+    process.exit(2);
+  }
+  for (const site of sites) {
+    const server = await serve(site);
+    const browser = await puppeteer.launch({
+      executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+      headless: true,
+      args: ['--no-sandbox', '--window-size=1000,720'],
+      defaultViewport: { width: 1000, height: 720 },
+    });
+    try {
+      const page = await browser.newPage();
+      await page.goto('http://127.0.0.1:' + server.address().port + '/index.html');
+      await page.waitForFunction(() => window.orvellin.firstFrameMs !== null, { timeout: 60000 });
+      if (process.env.MUTE) await page.keyboard.press('m');
+      await new Promise((resolve) => setTimeout(resolve, 2000));
+      console.log(site + ': title: ' + await measure(browser.process().pid));
+      await page.keyboard.press('Enter');
+      await page.keyboard.down('d');
+      console.log(site + ': play: ' + await measure(browser.process().pid));
+      await page.keyboard.up('d');
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  }
+}
+
+main().catch((error) => {
+  console.error(error.stack || String(error));
+  process.exit(1);
+});
