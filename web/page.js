@@ -38,16 +38,110 @@
     return;
   }
 
-  // Whole multiples of the game's size when the window has room; below 1:1,
-  // the largest size that fits. The status line keeps its own row.
+  // A touch screen gets controls beside the game; a mouse and keyboard none.
+  const touch = navigator.maxTouchPoints > 0 || 'ontouchstart' in window;
+  if (touch) document.body.classList.add('touch');
+  const STATUS_ROW = 40;
+  const TOUCH_SIDE = 156;  // a pad of two 64 px buttons and its margins
+  const view = document.getElementById('view');
+
+  // The game's size on screen, counted in device pixels, so that at any
+  // display scaling each game pixel is a whole number of them: the largest
+  // whole factor, if it fills the room well; where it would leave much of
+  // the room empty (a 1920 x 1080 screen), the next whole factor shown
+  // smoothly shrunk to fit ('smooth'); below 1:1, the size that fits.
   function fit() {
-    const room = Math.min(window.innerWidth / WIDTH, (window.innerHeight - 40) / HEIGHT);
-    const scale = room >= 1 ? Math.floor(room) : Math.max(room, 0.1);
-    canvas.style.setProperty('--game-width', Math.round(WIDTH * scale) + 'px');
-    canvas.style.setProperty('--game-height', Math.round(HEIGHT * scale) + 'px');
+    const dpr = window.devicePixelRatio || 1;
+    const sides = touch ? 2 * TOUCH_SIDE : 0;
+    const room = Math.min((window.innerWidth - sides) * dpr / WIDTH, (window.innerHeight - STATUS_ROW) * dpr / HEIGHT);
+    const whole = Math.floor(room);
+    let mode = 'whole', factor = whole, shown = whole;
+    if (room < 1) {
+      mode = 'shrink';
+      factor = shown = Math.max(room, 0.1);
+    } else if (whole / room < 0.85) {
+      mode = 'smooth';
+      factor = whole + 1;
+      shown = room;
+    }
+    const root = document.documentElement.style;
+    root.setProperty('--game-width', WIDTH * factor / dpr + 'px');
+    root.setProperty('--game-height', HEIGHT * factor / dpr + 'px');
+    if (mode === 'smooth') {
+      view.width = Math.round(WIDTH * shown);
+      view.height = Math.round(HEIGHT * shown);
+      root.setProperty('--view-width', view.width / dpr + 'px');
+      root.setProperty('--view-height', view.height / dpr + 'px');
+    }
+    view.hidden = mode !== 'smooth';
+    canvas.classList.toggle('elsewhere', mode === 'smooth');
+    page.fit = { mode: mode, factor: factor, shown: shown, dpr: dpr };
+    showView();
+  }
+  // The smooth view: the picture grown by the whole factor without blending,
+  // then shrunk to the view with it, each time the game presents a new one.
+  let grown = null;
+  function showView() {
+    if (!page.fit || page.fit.mode !== 'smooth') return;
+    const k = page.fit.factor;
+    if (!grown || grown.width !== WIDTH * k) {
+      grown = document.createElement('canvas');
+      grown.width = WIDTH * k;
+      grown.height = HEIGHT * k;
+    }
+    const up = grown.getContext('2d');
+    up.imageSmoothingEnabled = false;
+    up.drawImage(canvas, 0, 0, grown.width, grown.height);
+    const down = view.getContext('2d');
+    down.imageSmoothingEnabled = true;
+    down.imageSmoothingQuality = 'high';
+    down.drawImage(grown, 0, 0, view.width, view.height);
   }
   window.addEventListener('resize', fit);
+  // The display's scaling can change with no resize (the window moved to
+  // another screen): its media query says so.
+  (function watchScaling() {
+    matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)')
+      .addEventListener('change', function () { fit(); watchScaling(); }, { once: true });
+  })();
   fit();
+
+  // Full screen from the page's own button (F11 is the browser's).
+  const full = document.getElementById('full');
+  full.hidden = !document.fullscreenEnabled;
+  full.addEventListener('click', function () {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch(function () {});
+    canvas.focus();
+  });
+  document.addEventListener('fullscreenchange', function () {
+    full.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+    fit();
+  });
+
+  // The touch controls hold their key while the finger stays on them.
+  if (touch) {
+    document.getElementById('touch').hidden = false;
+    for (const button of document.querySelectorAll('#touch button')) {
+      const control = Number(button.dataset.control);
+      const up = function () {
+        if (!button.classList.contains('active')) return;
+        button.classList.remove('active');
+        if (window.Module && Module._orvellin_touch) Module._orvellin_touch(control, 0);
+      };
+      button.addEventListener('pointerdown', function (event) {
+        event.preventDefault();
+        wakeAudio();
+        button.setPointerCapture(event.pointerId);
+        button.classList.add('active');
+        if (window.Module && Module._orvellin_touch) Module._orvellin_touch(control, 1);
+      });
+      button.addEventListener('pointerup', up);
+      button.addEventListener('pointercancel', up);
+      button.addEventListener('lostpointercapture', up);
+      button.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+    }
+  }
 
   // Browsers keep sound off until the player does something; the music then
   // starts where it stands.
@@ -150,12 +244,14 @@
       fail('The game stopped: ' + what);
     },
     // Module compiled and data in place: the game's own start-up follows.
+    onPresent: showView,
     onRuntimeInitialized: function () {
       page.runtimeMs = performance.now();
     },
     onFirstFrame: function () {
       page.firstFrameMs = performance.now();
-      say('A and D walk, W jumps, S picks up and sets down. Click the game if the keys do nothing.');
+      say(touch ? 'The buttons at the sides walk, jump, take and give, and pause.'
+                : 'A and D walk, W jumps, S picks up and sets down. Click the game if the keys do nothing.');
       canvas.focus();
     },
     onGameEnd: function (code) {

@@ -13,6 +13,7 @@
 #include "core/error.h"
 #include "core/files.h"
 #include "frame_steps.h"
+#include "touch_controls.h"
 #include "replay/script.h"
 #include "replay/trace.h"
 #include "sim/entities.h"
@@ -50,6 +51,7 @@ struct ScriptedPlay {
 struct Page {
     Game game;
     FrameSteps steps;
+    TouchControls touch;
     std::unique_ptr<ScriptedPlay> replay;
     double speed = 1;
     long frame = 0;
@@ -118,9 +120,25 @@ EMSCRIPTEN_KEEPALIVE int orvellin_screen()
 {
     return page && !page->over ? static_cast<int>(page->game.state) : -1;
 }
+EMSCRIPTEN_KEEPALIVE int orvellin_knight_y()
+{
+    return page && !page->over ? static_cast<int>(page->game.world->player->rect.y) : -1;
+}
 EMSCRIPTEN_KEEPALIVE long orvellin_frames()
 {
     return page ? page->frame : -1;
+}
+// The page's touch controls (TouchControls::Control): a finger down or up.
+EMSCRIPTEN_KEEPALIVE void orvellin_touch(int control, int down)
+{
+    if (!page || page->over || page->replay || control < 0 || control >= TouchControls::count)
+        return;
+    if (down) {
+        SDL_Event event = page->touch.press(control);
+        SDL_PushEvent(&event);
+    } else {
+        page->touch.release(control);
+    }
 }
 }
 
@@ -149,6 +167,10 @@ int main(int argc, char** argv)
             page->game.world->held_keys = [replay] { return replay->player.held(); };
         } else {
             start_gamepads();
+            Game& game = page->game;
+            game.world->held_keys = [&game] {
+                return either(either(keyboard_held_keys(), game.gamepads.held()), page->touch.read());
+            };
         }
     } catch (const std::exception& error) {
         std::cerr << "orvellin: " << error.what() << std::endl;

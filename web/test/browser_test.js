@@ -249,6 +249,114 @@ async function main() {
     await noteViolations();
     check(violations.length === 0, 'nothing the page does breaks its Content-Security-Policy', violations.join(', '));
 
+    // Big and crisp at any display scaling: a whole number of device pixels
+    // a game pixel, or the smooth fit of the next whole factor.
+    await page.goto(origin + '/index.html');
+    await page.waitForFunction(() => window.orvellin.firstFrameMs !== null, { timeout: 30000 });
+    check(await page.evaluate(() => document.getElementById('touch').hidden &&
+                                    getComputedStyle(document.getElementById('touch')).display === 'none'),
+          'no touch controls without a touch screen');
+    const fits = [];
+    for (const [width, height, dpr] of [[1000, 720, 1], [1000, 720, 1.25], [1000, 720, 1.5], [1000, 720, 2],
+                                        [1920, 1080, 1], [1366, 768, 1.25]]) {
+      await page.setViewport({ width: width, height: height, deviceScaleFactor: dpr });
+      await page.goto(origin + '/index.html');
+      await page.waitForFunction(() => window.orvellin.firstFrameMs !== null, { timeout: 30000 });
+      const fit = await page.evaluate(() => {
+        const fit = window.orvellin.fit;
+        const game = document.getElementById('canvas');
+        const view = document.getElementById('view');
+        const shown = fit.mode === 'smooth' ? view : game;
+        const box = shown.getBoundingClientRect();
+        // The view against the game's own picture, shrunk back to its size.
+        let off = 0;
+        if (fit.mode === 'smooth') {
+          const back = document.createElement('canvas');
+          back.width = 96;
+          back.height = 64;
+          const b = back.getContext('2d');
+          b.drawImage(view, 0, 0, 96, 64);
+          const v = b.getImageData(0, 0, 96, 64).data;
+          b.drawImage(game, 0, 0, 96, 64);
+          const g = b.getImageData(0, 0, 96, 64).data;
+          for (let i = 0; i < v.length; i++) off += Math.abs(v[i] - g[i]);
+          off /= v.length;
+        }
+        return { mode: fit.mode, factor: fit.factor, dpr: devicePixelRatio, width: box.width * devicePixelRatio,
+                 height: box.height * devicePixelRatio, backing: shown.width, off: off };
+      });
+      fits.push(width + 'x' + height + '@' + dpr + ': ' + fit.mode + ' ' + fit.factor.toFixed(2) + ', ' +
+                Math.round(fit.width) + 'x' + Math.round(fit.height) + ' device px');
+      if (fit.mode === 'whole') {
+        check(Math.abs(fit.width - 960 * fit.factor) < 0.01 && Number.isInteger(fit.factor),
+              'at ' + width + ' x ' + height + ', scaling ' + dpr + ': each game pixel ' + fit.factor + ' device pixels',
+              fit.width + ' device px wide');
+      } else {
+        check(fit.mode === 'smooth' && Math.abs(fit.width - fit.backing) < 1 && fit.width >= 960 && fit.off < 6,
+              'at ' + width + ' x ' + height + ', scaling ' + dpr + ': the smooth fit, one view pixel a device pixel',
+              Math.round(fit.width) + ' device px, ' + fit.off.toFixed(1) + ' levels off the game');
+      }
+      if (width === 1920) await page.screenshot({ path: path.join(work, 'page-1920x1080.png') });
+    }
+    console.log('figure: fits: ' + fits.join('; '));
+    await page.setViewport({ width: 1000, height: 720, deviceScaleFactor: 1 });
+    const fullScreen = await page.click('#full').then(() => page.waitForFunction(() => document.fullscreenElement !== null,
+                                                                                   { timeout: 5000 }))
+      .then(() => true, () => false);
+    check(fullScreen, 'the full-screen button takes the page full screen');
+    await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+
+    // A phone held sideways: controls beside the game, held while touched.
+    const phone = await browser.newPage();
+    await phone.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await phone.goto(origin + '/index.html');
+    await phone.waitForFunction(() => window.orvellin.firstFrameMs !== null, { timeout: 30000 });
+    const layout = await phone.evaluate(() => {
+      const shown = window.orvellin.fit.mode === 'smooth' ? 'view' : 'canvas';
+      const game = document.getElementById(shown).getBoundingClientRect();
+      const overlaps = [...document.querySelectorAll('#touch button')].filter((button) => {
+        const b = button.getBoundingClientRect();
+        return !(b.right <= game.left || b.left >= game.right || b.bottom <= game.top || b.top >= game.bottom);
+      }).map((button) => button.getAttribute('aria-label'));
+      return { visible: !document.getElementById('touch').hidden, overlaps: overlaps,
+               turn: getComputedStyle(document.getElementById('turn')).display };
+    });
+    check(layout.visible && layout.overlaps.length === 0 && layout.turn === 'none',
+          'on a phone held sideways the touch controls show beside the game', JSON.stringify(layout));
+    await phone.screenshot({ path: path.join(work, 'page-phone.png') });
+    const centre = async (label) => {
+      const box = await (await phone.$('#touch button[aria-label="' + label + '"]')).boundingBox();
+      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    };
+    const jump = await centre('Jump');
+    await phone.touchscreen.tap(jump.x, jump.y);
+    const started = await phone.waitForFunction(() => Module._orvellin_screen() === 1, { timeout: 5000 })
+      .then(() => true, () => false);
+    check(started, 'a tap on jump leaves the title');
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    const rest = await phone.evaluate(() => [Module._orvellin_knight_x(), Module._orvellin_knight_y()]);
+    await phone.touchscreen.tap(jump.x, jump.y);
+    const jumped = await phone.waitForFunction((y) => Module._orvellin_knight_y() < y, { timeout: 3000 }, rest[1])
+      .then(() => true, () => false);
+    check(jumped, 'a tap on jump jumps', 'the knight stood at y ' + rest[1]);
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    const right = await centre('Walk right');
+    const x0 = await phone.evaluate(() => Module._orvellin_knight_x());
+    await phone.touchscreen.touchStart(right.x, right.y);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const held = await phone.evaluate(() => Module._orvellin_knight_x());
+    await phone.touchscreen.touchEnd();
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const x1 = await phone.evaluate(() => Module._orvellin_knight_x());
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const x2 = await phone.evaluate(() => Module._orvellin_knight_x());
+    check(held > x0 && x2 === x1, 'a held touch on walk right walks the knight right, and he stops when it ends',
+          x0 + ' -> ' + held + ', then ' + x1 + ' -> ' + x2);
+    await phone.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    check(await phone.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none'),
+          'held upright, the page asks for the phone to be turned');
+    await phone.close();
+
     // "Play again" from the keyboard, beside the end screen rather than on it.
     generated.set('/gen/short.txt', 'frames 3\n');
     await page.goto(origin + '/index.html?replay=/gen/short.txt');

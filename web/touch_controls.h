@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Browser only: the page's on-screen controls on a touch screen, as keys.
+// A finger on walk or jump holds that key for as long as it stays; every
+// touch also presses the key it stands for, as a key stroke would (jump is
+// Space, so it also leaves the title and chooses in the pause). A tap that
+// begins and ends between two frames still holds its key for one frame, so
+// no tap is lost.
+
+#include "sim/events.h"
+#include "sim/world.h"
+
+namespace orvellin {
+
+struct TouchControls {
+    // In the page's order of its buttons.
+    enum Control { left, right, jump, give, pause, count };
+
+    // A finger down on `control`: the key press it stands for.
+    SDL_Event press(int control)
+    {
+        set(held, control, true);
+        set(letting_go, control, false);
+        static constexpr SDL_Keycode KEYS[count] = {SDLK_LEFT, SDLK_RIGHT, SDLK_SPACE, SDLK_DOWN, SDLK_ESCAPE};
+        return key_press_event(KEYS[control]);
+    }
+
+    // The finger gone: let go once the knight has read the key.
+    void release(int control) { set(letting_go, control, true); }
+
+    // The knight's read, once a frame.
+    HeldKeys read()
+    {
+        const HeldKeys now = held;
+        held = {held.a && !letting_go.a, held.d && !letting_go.d, held.w && !letting_go.w};
+        letting_go = {};
+        return now;
+    }
+
+    HeldKeys held;
+    HeldKeys letting_go;
+
+private:
+    static void set(HeldKeys& keys, int control, bool on)
+    {
+        if (control == left)
+            keys.a = on;
+        else if (control == right)
+            keys.d = on;
+        else if (control == jump)
+            keys.w = on;
+    }
+};
+
+}  // namespace orvellin
