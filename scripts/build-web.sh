@@ -249,6 +249,8 @@ page_objects=("${core[@]}" "$(object_of "$here/web/web_main.cpp")")
 uuid=$(sha256sum <"$site/orvellin.data" | sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{12}).*/\1-\2-\3-\4-\5/')
 sed -i -E "s/\"package_uuid\": ?\"[0-9a-f-]+\"/\"package_uuid\":\"$uuid\"/" "$site/orvellin.js"
 cp "$here/web/index.html" "$here/web/page.js" "$here/web/page.css" "$here/LICENSE" "$site/"
+data_sha256=$(sha256sum <"$site/orvellin.data" | cut -d' ' -f1)
+sed -i "s/@DATA_SHA256@/$data_sha256/" "$site/index.html"
 cp "$here/data/fonts/LICENSE-DejaVu.txt" "$site/"
 # The window's icon is the page's too.
 cp "$here/data/sprites/game_corner_image.png" "$site/favicon.png"

@@ -268,11 +268,61 @@
     preRun: [],
   };
 
+  // The packed data, fetched by the page rather than by the game's script so
+  // that a download that arrives damaged is named as such (the game would
+  // only find an image it cannot read). Checked by its SHA-256 where the
+  // browser offers it (a secure context: https, or this machine), else by
+  // its size.
+  const DATA = 'orvellin.data';
+  const expectedDigest = (document.querySelector('meta[name="orvellin-data-sha256"]') || {}).content;
+  let data = null;
+  async function fetchData() {
+    const response = await fetch(DATA);
+    if (!response.ok) throw new Error('the site answered with status ' + response.status);
+    const total = Number(response.headers.get('Content-Length')) || 0;
+    const reader = response.body.getReader();
+    const parts = [];
+    let received = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      received += value.length;
+      if (total) say('Loading… ' + Math.floor(100 * received / total) + ' % of ' + (total / 1048576).toFixed(1) + ' MB');
+    }
+    const bytes = new Uint8Array(received);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    if (window.crypto && crypto.subtle && /^[0-9a-f]{64}$/.test(expectedDigest || '')) {
+      const digest = Array.from(new Uint8Array(await crypto.subtle.digest('SHA-256', bytes)))
+        .map((b) => b.toString(16).padStart(2, '0')).join('');
+      if (digest !== expectedDigest) throw new Error('damaged');
+    }
+    return bytes.buffer;
+  }
+  Module.getPreloadedPackage = function (name, size) {
+    if (data && data.byteLength !== size) {
+      fail('The game\'s data (' + DATA + ') arrived damaged: reload the page to fetch it again.');
+      return null;
+    }
+    return data;
+  };
+
   function start() {
-    const script = document.createElement('script');
-    script.src = 'orvellin.js';
-    script.onerror = function () { fail('Could not load orvellin.js from the server.'); };
-    document.body.appendChild(script);
+    fetchData().then(function (buffer) {
+      data = buffer;
+      const script = document.createElement('script');
+      script.src = 'orvellin.js';
+      script.onerror = function () { fail('Could not load orvellin.js from the server.'); };
+      document.body.appendChild(script);
+    }).catch(function (error) {
+      fail(error.message === 'damaged'
+        ? 'The game\'s data (' + DATA + ') arrived damaged: reload the page to fetch it again.'
+        : 'Could not load the game\'s data (' + DATA + '): ' + error.message + '.');
+    });
   }
 
   if (!replay) {

@@ -63,7 +63,8 @@ const MB = 1024 * 1024;
 const waiting = [];
 
 // The site as a static host serves it; under /missing-data/ the packed data
-// is gone, and /tests/ serves the repository's replay scripts. Besides:
+// is gone, under /damaged-data/ it arrives changed, and /tests/ serves the
+// repository's replay scripts. Besides:
 // /huge.txt says it is 300 MB, /endless.txt sends 3 MB without saying,
 // /slow.txt never answers.
 function serve() {
@@ -102,6 +103,15 @@ function serve() {
     } else if (url.startsWith('/missing-data/')) {
       url = url.slice('/missing-data'.length);
       if (url.endsWith('.data')) url = '/nothing-here';
+    } else if (url === '/damaged-data/orvellin.data') {
+      // The right length, a few bytes in the middle of it changed.
+      const bytes = fs.readFileSync(path.join(site, 'orvellin.data'));
+      for (let i = 0; i < 16; i++) bytes[(bytes.length >> 1) + i] ^= 0x5a;
+      response.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': bytes.length });
+      response.end(bytes);
+      return;
+    } else if (url.startsWith('/damaged-data/')) {
+      url = url.slice('/damaged-data'.length);
     }
     if (url.endsWith('/')) url += 'index.html';
     const file = path.join(base, path.normalize(url));
@@ -416,6 +426,9 @@ async function main() {
     await page.waitForFunction(() => window.orvellin.error !== null, { timeout: 30000 });
     const missing = await page.$eval('#status', (status) => status.className + ': ' + status.textContent);
     check(/^error: .*orvellin\.data/.test(missing), 'missing data says so in one line', missing);
+    await page.goto(origin + '/damaged-data/index.html');
+    const damaged = await errorLine(page);
+    check(/^error: .*orvellin\.data.*damaged/.test(damaged), 'damaged data is named as such', damaged);
     const plain = await browser.newPage();
     await plain.evaluateOnNewDocument(() => { delete window.WebAssembly; });
     await plain.goto(origin + '/index.html');
