@@ -83,6 +83,10 @@ offset = time.time() - time.monotonic()
 rows = [tuple(map(float, l.split())) for l in open(path)]
 rows = [(s, d) for s, d in rows if t0 <= s + offset <= t1]
 starts = [s for s, _ in rows]
+if len(starts) < 2:
+    # A still screen is presented once, then left as it is.
+    print(f"       frames {len(starts)} presented: the screen stood still")
+    sys.exit(0)
 gaps = sorted((b - a) * 1000 for a, b in zip(starts, starts[1:]))
 lengths = sorted(d * 1000 for _, d in rows)
 p99 = gaps[int(0.99 * (len(gaps) - 1))]

@@ -200,7 +200,14 @@ void run_frame(Game& game, const std::vector<SDL_Event>& platform_events)
         game.music.play(game.end_music, 1);
     game.music.set_on(game.controls.music_on);
 
+    const SDL_Surface* drawn_on = game.screen.surface;
     fit_to_window(game.window, game.presenter, game.screen, window_changed);
+    // A still screen costs nothing until something may have changed it.
+    const bool still = game.state == ScreenState::start || game.state == ScreenState::pause;
+    if (still && game.still_shown == game.state && events.empty() && !window_changed &&
+        game.screen.surface == drawn_on)
+        return;
+    game.still_shown = still ? std::optional<ScreenState>(game.state) : std::nullopt;
     const bool in_level = game.state == ScreenState::game || game.state == ScreenState::pause;
     const bool set_down_here = in_level && can_set_down(*game.world);
     switch (game.state) {

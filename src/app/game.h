@@ -18,6 +18,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ struct Game {
     // Frames the carried gift's badge has yet to shake for a refused set-down:
     // the drawing's, never part of the world or its trace.
     int refused_frames = 0;
+    // The still screen (the title, the pause) the window shows as last drawn,
+    // if it shows one: drawn again only when an event or the window may have
+    // changed it.
+    std::optional<ScreenState> still_shown;
     bool run = true;
 };
 

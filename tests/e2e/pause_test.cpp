@@ -135,3 +135,25 @@ TEST(Refusal, TheBadgeShakesBrieflyWhenSIsRefusedAndTheRulesStayTheSame)
     EXPECT_EQ(read_file(refused.dir.path + "/after.png"), read_file(still.dir.path + "/after.png"))
         << "half a second on, the badge is still again";
 }
+
+TEST(StillScreens, TheTitleAndThePauseLeftAloneKeepTheirPictureAndAKeyShowsAtOnce)
+{
+    // The still screens are drawn only when something may have changed them:
+    // left alone they must look as they did, and a key that changes them must
+    // show on its own frame, as if drawn afresh.
+    const std::string level = "gift_far_from_princess.txt";
+    Replay still(fixture(level), "frames 1\nshot title1.png\nframes 30\nshot title2.png\n"
+                                 "press return\nframes 5\npress escape\nframes 1\nshot pause1.png\nframes 30\n"
+                                 "shot pause2.png\npress down\nframes 1\nshot moved1.png\nframes 20\nshot moved2.png\n");
+    Replay fresh(fixture(level), "press return\nframes 5\npress escape\nframes 1\npress down\nframes 1\nshot moved.png\n");
+    still.play();
+    fresh.play();
+    ASSERT_EQ(still.result.status, 0) << still.result.err;
+    ASSERT_EQ(fresh.result.status, 0) << fresh.result.err;
+    const auto picture = [](const Replay& r, const std::string& name) { return read_file(r.dir.path + "/" + name); };
+    EXPECT_EQ(picture(still, "title1.png"), picture(still, "title2.png"));
+    EXPECT_EQ(picture(still, "pause1.png"), picture(still, "pause2.png"));
+    EXPECT_NE(picture(still, "pause2.png"), picture(still, "moved1.png")) << "the menu's move shows at once";
+    EXPECT_EQ(picture(still, "moved1.png"), picture(still, "moved2.png"));
+    EXPECT_EQ(picture(still, "moved1.png"), picture(fresh, "moved.png"));
+}
