@@ -276,19 +276,25 @@
   const DATA = 'orvellin.data';
   const expectedDigest = (document.querySelector('meta[name="orvellin-data-sha256"]') || {}).content;
   let data = null;
-  async function fetchData() {
-    const response = await fetch(DATA);
-    if (!response.ok) throw new Error('the site answered with status ' + response.status);
+  // A response's body, piece by piece: at most `most` bytes, whatever the
+  // server says of the size (more throws 'too big'), each piece reported to
+  // `progress`.
+  async function bodyOf(response, most, progress) {
     const total = Number(response.headers.get('Content-Length')) || 0;
+    if (total > most) throw new Error('too big');
     const reader = response.body.getReader();
     const parts = [];
     let received = 0;
     for (;;) {
       const { done, value } = await reader.read();
       if (done) break;
-      parts.push(value);
       received += value.length;
-      if (total) say('Loading… ' + Math.floor(100 * received / total) + ' % of ' + (total / 1048576).toFixed(1) + ' MB');
+      if (received > most) {
+        reader.cancel();
+        throw new Error('too big');
+      }
+      parts.push(value);
+      if (progress) progress(received, total);
     }
     const bytes = new Uint8Array(received);
     let at = 0;
@@ -296,6 +302,14 @@
       bytes.set(part, at);
       at += part.length;
     }
+    return bytes;
+  }
+  async function fetchData() {
+    const response = await fetch(DATA);
+    if (!response.ok) throw new Error('the site answered with status ' + response.status);
+    const bytes = await bodyOf(response, Infinity, function (received, total) {
+      if (total) say('Loading… ' + Math.floor(100 * received / total) + ' % of ' + (total / 1048576).toFixed(1) + ' MB');
+    });
     if (window.crypto && crypto.subtle && /^[0-9a-f]{64}$/.test(expectedDigest || '')) {
       const digest = Array.from(new Uint8Array(await crypto.subtle.digest('SHA-256', bytes)))
         .map((b) => b.toString(16).padStart(2, '0')).join('');
@@ -353,29 +367,11 @@
   }
   const abort = new AbortController();
   const timer = setTimeout(function () { abort.abort(); }, WAIT_MS);
-  // Read up to the cap and no further, whatever the server says of the size.
-  async function capped(response) {
-    const declared = Number(response.headers.get('Content-Length'));
-    if (declared > MOST_BYTES) throw new Error('too big');
-    const reader = response.body.getReader();
-    const parts = [];
-    let bytes = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      bytes += value.length;
-      if (bytes > MOST_BYTES) {
-        reader.cancel();
-        throw new Error('too big');
-      }
-      parts.push(value);
-    }
-    return new TextDecoder().decode(await new Blob(parts).arrayBuffer());
-  }
   fetch(url, { mode: 'same-origin', credentials: 'same-origin', signal: abort.signal }).then(function (response) {
     if (!response.ok) throw new Error('status ' + response.status);
-    return capped(response);
-  }).then(function (text) {
+    return bodyOf(response, MOST_BYTES);
+  }).then(function (bytes) {
+    const text = new TextDecoder().decode(bytes);
     clearTimeout(timer);
     const speed = Number(params.get('speed') || '1');
     // 1 to 4 times as fast: the most frames the page runs on one refresh.
