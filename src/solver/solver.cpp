@@ -51,6 +51,8 @@ private:
     // In frames: what is left to walk, leg by leg, through the gifts still
     // to fetch and the band, to her; below 0 where the ending is out of reach.
     double heuristic(const Node& n) const;
+    // In frames: what the blocks placed cost the rest of the route, as a
+    // stair still to be pushed together or as blocks in her way.
     double placed_distance(const Node& n) const;
     // Blocks a set-down now would stand on top of, itself counted.
     static int stack_height(const Node& n);
@@ -77,13 +79,23 @@ private:
     int target_ = 0;               // set-downs this round allows
     int max_stack_ = LEAST_STACK;  // blocks a column may hold
     bool anywhere_ = false;        // set-downs above her feet too
+    bool stair_ = true;            // her feet stand higher than a jump from the band's floor
 };
 
 double Search::placed_distance(const Node& n) const
 {
+    double placed = 0;
+    if (!stair_) {
+        // Her floor is reached without a stair: a block is only in the way,
+        // and the nearer her the more it may stand in it (a block pushed into
+        // the hole down to her hall plugs it). Each counts what it lacks of
+        // the band's far edge; pushed beyond, it costs nothing.
+        for (const BlockState& b : n.blocks)
+            placed += std::max(0, SET_DOWN_FAR - std::abs(b.x + TILE / 2 - her_.x));
+        return placed / WALK_SPEED;
+    }
     // Blocks make a stair only together: each counts its distance from the
     // near edge of the band on the side of the first one.
-    double placed = 0;
     if (!n.blocks.empty()) {
         const int side = n.blocks.front().x + TILE / 2 < her_.x ? -1 : 1;
         for (const BlockState& b : n.blocks)
@@ -152,8 +164,10 @@ std::pair<int, int> Search::rounds()
         if (wanted_.allowed & (1u << g.kind))
             ++allowed_gifts;
     const int least = std::popcount(static_cast<unsigned>(wanted_.every)) + (wanted_.one_of ? 1 : 0);
-    int first = std::max(least, blocks_estimate(expand_.level(), her_, expand_.height()));
-    max_stack_ = std::max(LEAST_STACK, blocks_estimate(expand_.level(), her_, expand_.height()));
+    const int stair = blocks_estimate(expand_.level(), her_, expand_.height());
+    int first = std::max(least, stair);
+    max_stack_ = std::max(LEAST_STACK, stair);
+    stair_ = stair > 0;
     // Every kind once: a set-down a kind, no more and no fewer.
     if (wanted_.every == ALL_KINDS)
         allowed_gifts = first = static_cast<int>(KIND_COUNT);

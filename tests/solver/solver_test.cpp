@@ -139,7 +139,8 @@ TEST(ImpossibleReason, NamesEveryKindThatWouldImpress)
     World world;
     auto [width, height] =
         load_map_text(world, read_file(std::string(ORVELLIN_FIXTURES_DIR) + "/set_down_step.txt"), "level.txt");
-    EXPECT_EQ(impossible_reason(world, width, height, Ending::impressed), "no horse, house, tower or dragon lies in the level");
+    EXPECT_EQ(impossible_reason(world, width, height, Ending::impressed),
+              "no horse, house, tower or dragon lies in the level");
     EXPECT_EQ(impossible_reason(world, width, height, Ending::tasteful), "");
 }
 
@@ -183,9 +184,9 @@ TEST_P(HandMadeRoutes, ReachTheirEnding)
         if (run.state == ScreenState::end)
             break;
     }
-    ASSERT_EQ(run.state, ScreenState::end) << "the knight stands at " << run.world->player->rect.x << ", "
-                                           << run.world->player->rect.y << " having delivered "
-                                           << run.world->delivered_gifts.size();
+    ASSERT_EQ(run.state, ScreenState::end)
+        << "the knight stands at " << run.world->player->rect.x << ", " << run.world->player->rect.y
+        << " having delivered " << run.world->delivered_gifts.size();
     EXPECT_STREQ(end_message(run.world->delivered_gifts), ending_message(c.ending));
 }
 
@@ -259,11 +260,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"no_star", Ending::impressed, Solution::found},
                       Case{"sealed_room", Ending::star, Solution::impossible, "every star lies sealed off"},
                       Case{"sealed_room", Ending::tasteful, Solution::found},
-                      Case{"drop_hall", Ending::star, Solution::found}),
+                      Case{"drop_hall", Ending::star, Solution::found},
+                      Case{"drop_hall_all", Ending::all, Solution::found}),
     [](const auto& info) {
         return std::string(info.param.level) + "_" + ending_name(info.param.ending) +
-               (info.param.most_states < DEFAULT_MOST_STATES ? "_few_states" : "");
+            (info.param.most_states < DEFAULT_MOST_STATES ? "_few_states" : "");
     });
 
-} // namespace
-} // namespace orvellin::testing
+}  // namespace
+}  // namespace orvellin::testing
