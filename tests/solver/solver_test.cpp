@@ -193,7 +193,8 @@ TEST_P(HandMadeRoutes, ReachTheirEnding)
 INSTANTIATE_TEST_SUITE_P(Table, HandMadeRoutes,
                          ::testing::Values(HandMade{"drop_hall", "drop_hall_star", Ending::star},
                                            HandMade{"drop_hall_all", "drop_hall_all", Ending::all},
-                                           HandMade{"storeys_steps", "storeys_steps", Ending::tasteful}),
+                                           HandMade{"storeys_steps", "storeys_steps", Ending::tasteful},
+                                           HandMade{"storeys_chain", "storeys_chain", Ending::all}),
                          [](const auto& info) { return std::string(info.param.route); });
 
 struct Case {
@@ -263,7 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"sealed_room", Ending::tasteful, Solution::found},
                       Case{"drop_hall", Ending::star, Solution::found},
                       Case{"drop_hall_all", Ending::all, Solution::found},
-                      Case{"storeys_steps", Ending::tasteful, Solution::found}),
+                      Case{"storeys_steps", Ending::tasteful, Solution::found},
+                      Case{"storeys_chain", Ending::all, Solution::found}),
     [](const auto& info) {
         return std::string(info.param.level) + "_" + ending_name(info.param.ending) +
             (info.param.most_states < DEFAULT_MOST_STATES ? "_few_states" : "");
