@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The browser page's CPU, for each site given: headless chromium's processes
 // (the page's renderer, the GPU process, the rest) over SECONDS at the still
-// title and over SECONDS in play (D held), as a share of one core. Sites
+// title, over SECONDS of play jumping left and right (every frame a new
+// picture) and over SECONDS walking into a wall (the picture still while the
+// game runs), as a share of one core. Sites
 // given together are measured in one run, one after the other, so their
 // figures compare. Asserts nothing: wall time on a shared machine varies.
 //
@@ -89,12 +91,29 @@ async function main() {
       const page = await browser.newPage();
       await page.goto('http://127.0.0.1:' + server.address().port + '/index.html');
       await page.waitForFunction(() => window.orvellin.firstFrameMs !== null, { timeout: 60000 });
+      // A click, as a player's first, lets the music play.
+      await page.mouse.click(500, 300);
       if (process.env.MUTE) await page.keyboard.press('m');
       await new Promise((resolve) => setTimeout(resolve, 2000));
-      console.log(site + ': title: ' + await measure(browser.process().pid));
+      const audio = await page.evaluate(() => window.orvellin.audioState());
+      console.log(site + ': title (audio ' + audio + '): ' + await measure(browser.process().pid));
       await page.keyboard.press('Enter');
+      // Jumping left and right: every frame a new picture, the dearest play.
+      await page.keyboard.down('w');
+      let right = true;
       await page.keyboard.down('d');
-      console.log(site + ': play: ' + await measure(browser.process().pid));
+      const turns = setInterval(() => {
+        page.keyboard.up(right ? 'd' : 'a').then(() => page.keyboard.down(right ? 'a' : 'd'));
+        right = !right;
+      }, 1000);
+      console.log(site + ': play, jumping about: ' + await measure(browser.process().pid));
+      clearInterval(turns);
+      await page.keyboard.up('w');
+      await page.keyboard.up('a');
+      // Walking into a wall: the picture stands still while the game runs.
+      await page.keyboard.down('d');
+      await new Promise((resolve) => setTimeout(resolve, 2000));
+      console.log(site + ': play, walking into a wall: ' + await measure(browser.process().pid));
       await page.keyboard.up('d');
     } finally {
       await browser.close();

@@ -184,8 +184,10 @@ mkdir -p "$obj" "$deps/include"
 # Only nlohmann's headers from the host: the rest of /usr/include is glibc's.
 ln -sfn /usr/include/nlohmann "$deps/include/nlohmann"
 # The game reports a data file it cannot read by throwing: emscripten's
-# default turns every throw into an abort.
-game_flags=(-std=c++20 -O2 -DNDEBUG -fexceptions -Wall -Wextra -Wpedantic "-ffile-prefix-map=$out=build-web"
+# default turns every throw into an abort. With bulk memory (as every browser
+# with the SIMD the page needs has it), a row copied while drawing is one
+# instruction rather than a call out to JavaScript.
+game_flags=(-std=c++20 -O2 -DNDEBUG -fexceptions -mbulk-memory -Wall -Wextra -Wpedantic "-ffile-prefix-map=$out=build-web"
             "-ffile-prefix-map=$here=." -I"$here/src" -I"$here/web" "${sdl_inc[@]}" -isystem "$deps/include")
 # Objects made with other flags are made again.
 if [ "$(cat "$obj/.flags" 2>/dev/null)" != "${game_flags[*]}" ]; then
@@ -225,7 +227,7 @@ for pid in "${pids[@]}"; do wait "$pid"; done
 libs=()
 for lib in SDL2_ttf harfbuzz freetype SDL2_image SDL2_mixer SDL2; do libs+=("$prefix/lib/lib$lib.a"); done
 # SDL's JavaScript calls these without saying so; the linker would drop them.
-link_flags=(-O2 -fexceptions -sALLOW_MEMORY_GROWTH=1 "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['\$autoResumeAudioContext','\$dynCall']")
+link_flags=(-O2 -fexceptions -mbulk-memory -sALLOW_MEMORY_GROWTH=1 "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['\$autoResumeAudioContext','\$dynCall']")
 
 # The page: the data packed into one file beside it, mounted where the game's
 # entry point looks for it; the data files git tracks, and only those, as in
@@ -242,7 +244,7 @@ mkdir -p "$site"
 page_objects=("${core[@]}" "$(object_of "$here/web/web_main.cpp")")
 (cd "$site" && em++ "${link_flags[@]}" -o orvellin.js "${page_objects[@]}" "${libs[@]}" \
     --preload-file "$out/data@/orvellin" \
-    -sEXPORTED_FUNCTIONS=_main,_orvellin_knight_x,_orvellin_knight_y,_orvellin_screen,_orvellin_frames,_orvellin_touch \
+    -sEXPORTED_FUNCTIONS=_main,_orvellin_knight_x,_orvellin_knight_y,_orvellin_screen,_orvellin_frames,_orvellin_touch,_orvellin_wake,_orvellin_resting \
     -sEXPORTED_RUNTIME_METHODS=FS -sINVOKE_RUN=1)
 # emscripten names the data package by a random UUID (a browser cache's key):
 # the data's own hash instead, so that one commit makes one script.

@@ -182,6 +182,17 @@
   function browsersKey(event) {
     return event.ctrlKey || event.altKey || event.metaKey || event.key === 'Tab' || /^F\d+$/.test(event.key);
   }
+  // A still screen (the title, the pause) rests, asking the browser for no
+  // refreshes, until something happens that the game may see. Listened to
+  // first, so that no other listener keeps the news from the game.
+  function wake() {
+    if (window.Module && Module._orvellin_wake) Module._orvellin_wake();
+  }
+  for (const type of ['keydown', 'keyup', 'mousedown', 'mouseup', 'pointerdown', 'pointerup', 'touchstart',
+                      'touchend', 'resize', 'focus', 'blur', 'gamepadconnected', 'gamepaddisconnected'])
+    window.addEventListener(type, wake, true);
+  document.addEventListener('visibilitychange', wake);
+  document.addEventListener('fullscreenchange', wake);
   let ended = false;
   window.addEventListener('keydown', function (event) {
     wakeAudio();
@@ -267,6 +278,16 @@
     },
     preRun: [],
   };
+  // SDL makes an audio context of its own unless one is there. This one
+  // plays the game's music at its own rate (44.1 kHz), so that the browser
+  // resamples it rather than the game, and with playback's larger buffers,
+  // which wake the audio thread a fraction as often as a game's low latency
+  // would: the music needs no quicker answer.
+  try {
+    Module.SDL2 = { audioContext: new AudioContext({ latencyHint: 'playback', sampleRate: 44100 }) };
+  } catch (error) {
+    // A browser that cannot make it so leaves the audio to SDL.
+  }
 
   // The packed data, fetched by the page rather than by the game's script so
   // that a download that arrives damaged is named as such (the game would

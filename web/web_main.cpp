@@ -56,6 +56,8 @@ struct Page {
     double speed = 1;
     long frame = 0;
     bool over = false;
+    // Not asking the browser for refreshes: see rest_if_still.
+    bool resting = false;
 };
 
 Page* page = nullptr;
@@ -75,6 +77,24 @@ void finish(int status)
                 Module.onGameEnd($0);
         },
         status);
+}
+
+// A still screen (the title, a paused game) changes only when the player
+// does something, and asking the browser for 60 refreshes a second to find
+// that out costs more than the game's whole frame: the page stops asking
+// until one of its events wakes the game (orvellin_wake). Not with a gamepad
+// open, whose buttons only polling sees, nor in a replay, whose every frame
+// is the script's. Only after a frame that ran, with no event left for the
+// next: an event that came in a refresh owing no frame would wait for the
+// one after it.
+void rest_if_still(int frames_run)
+{
+    Game& game = page->game;
+    if (page->replay || frames_run == 0 || !game.gamepads.open.empty() || game.still_shown != game.state ||
+        SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+        return;
+    page->resting = true;
+    emscripten_pause_main_loop();
 }
 
 void frame()
@@ -101,6 +121,7 @@ void frame()
             if (!page->game.run)
                 return finish(0);
         }
+        rest_if_still(due);
     } catch (const std::exception& error) {
         std::cerr << "orvellin: " << error.what() << std::endl;
         finish(1);
@@ -111,7 +132,7 @@ void frame()
 
 extern "C" {
 // The page's view of the game, for its own tests: the knight's position and
-// the screen (0 title, 1 game, 2 end; -1 once the game has ended).
+// the screen (0 title, 1 game, 2 pause, 3 end; -1 once the game has ended).
 EMSCRIPTEN_KEEPALIVE int orvellin_knight_x()
 {
     return page && !page->over ? static_cast<int>(page->game.world->player->rect.x) : -1;
@@ -128,11 +149,26 @@ EMSCRIPTEN_KEEPALIVE long orvellin_frames()
 {
     return page ? page->frame : -1;
 }
+// Something happened in the page that the game may see: a resting game
+// runs again, from the next refresh, owing no frames for its rest.
+EMSCRIPTEN_KEEPALIVE void orvellin_wake()
+{
+    if (!page || page->over || !page->resting)
+        return;
+    page->resting = false;
+    page->steps = FrameSteps{};
+    emscripten_resume_main_loop();
+}
+EMSCRIPTEN_KEEPALIVE int orvellin_resting()
+{
+    return page && page->resting ? 1 : 0;
+}
 // The page's touch controls (TouchControls::Control): a finger down or up.
 EMSCRIPTEN_KEEPALIVE void orvellin_touch(int control, int down)
 {
     if (!page || page->over || page->replay || control < 0 || control >= TouchControls::count)
         return;
+    orvellin_wake();
     if (down) {
         SDL_Event event = page->touch.press(control);
         SDL_PushEvent(&event);

@@ -168,6 +168,17 @@ async function main() {
     check(await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).imageRendering) === 'pixelated',
           'the canvas scales without smoothing');
 
+    // A still screen rests: no game frames, no refreshes asked for, until
+    // something happens that the game may see.
+    const rests = async () => {
+      const resting = await page.waitForFunction(() => Module._orvellin_resting() === 1, { timeout: 5000 })
+        .then(() => true, () => false);
+      const frames = await page.evaluate(() => Module._orvellin_frames());
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      return resting && frames === await page.evaluate(() => Module._orvellin_frames());
+    };
+    check(await rests(), 'the still title rests');
+
     // Sound and keys.
     // Headless chromium lets sound start without a gesture whatever the
     // flag says, so the state before the key is only reported.
@@ -189,6 +200,16 @@ async function main() {
     await page.keyboard.up('d');
     const after = await page.evaluate(() => Module._orvellin_knight_x());
     check(after > before, 'holding D for a second walks the knight right', before + ' -> ' + after);
+    await page.keyboard.press('p');
+    await page.waitForFunction(() => Module._orvellin_screen() === 2, { timeout: 5000 });
+    check(await rests(), 'the paused game rests');
+    await page.keyboard.press('p');
+    // Back to the left: walking right, he may have met a wall.
+    await page.keyboard.down('a');
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await page.keyboard.up('a');
+    const resumed = await page.evaluate(() => [Module._orvellin_screen(), Module._orvellin_knight_x()]);
+    check(resumed[0] === 1 && resumed[1] < after, 'a key wakes the paused game, and it plays on', resumed.join(' '));
     await page.keyboard.press('Space');
     await page.keyboard.press('ArrowDown');
     // Another tab in front hides the page: its music stops, and goes on
