@@ -204,6 +204,9 @@ struct Case {
     // Words the answer's reason holds.
     const char* why = "";
     size_t most_states = DEFAULT_MOST_STATES;
+    // The search's time: an ending other than all ends at its first route,
+    // so a long one costs only a slow build (the sanitizers') its wait.
+    int seconds = 20;
 };
 
 // The level and the ending, in a failing test's message.
@@ -224,7 +227,7 @@ TEST_P(SolverLevels, FindsTheRouteOrSaysWhyNot)
     auto [width, height] = load_map_text(world, level, "level.txt");
     SolveLimits limits;
     const auto started = std::chrono::steady_clock::now();
-    limits.deadline = started + std::chrono::seconds(20);
+    limits.deadline = started + std::chrono::seconds(c.seconds);
     limits.most_states = c.most_states;
     const Solution solution = solve(world, width, height, c.ending, limits);
     ASSERT_EQ(solution.outcome, c.outcome) << solution.why;
@@ -264,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"sealed_room", Ending::tasteful, Solution::found},
                       Case{"drop_hall", Ending::star, Solution::found},
                       Case{"drop_hall_all", Ending::all, Solution::found},
-                      Case{"storeys_steps", Ending::tasteful, Solution::found},
+                      Case{"storeys_steps", Ending::tasteful, Solution::found, "", DEFAULT_MOST_STATES, 120},
                       Case{"storeys_chain", Ending::all, Solution::found}),
     [](const auto& info) {
         return std::string(info.param.level) + "_" + ending_name(info.param.ending) +
