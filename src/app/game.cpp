@@ -129,14 +129,15 @@ void start_game(Game& game)
 
     game.world = std::make_unique<World>();
     game.world->held_keys = [&game] { return either(keyboard_held_keys(), game.gamepads.held()); };
-    auto [width, height] = load_map(*game.world, resource_path("map.txt"));
+    const std::string level = game.level_file.empty() ? resource_path("map.txt") : game.level_file;
+    auto [width, height] = load_map(*game.world, level);
     game.camera = std::make_unique<Camera>(width, height);
     // The level as at start-up, read again, with whatever holds the keys now.
-    game.controls.restart_level = [&game](World& world, Camera& camera) {
+    game.controls.restart_level = [&game, level](World& world, Camera& camera) {
         auto held_keys = std::move(world.held_keys);
         world = World{};
         world.held_keys = std::move(held_keys);
-        auto [level_width, level_height] = load_map(world, resource_path("map.txt"));
+        auto [level_width, level_height] = load_map(world, level);
         camera = Camera(level_width, level_height);
         game.scene = SceneIndex{};
         game.refused_frames = 0;
@@ -204,8 +205,7 @@ void run_frame(Game& game, const std::vector<SDL_Event>& platform_events)
     fit_to_window(game.window, game.presenter, game.screen, window_changed);
     // A still screen costs nothing until something may have changed it.
     const bool still = game.state == ScreenState::start || game.state == ScreenState::pause;
-    if (still && game.still_shown == game.state && events.empty() && !window_changed &&
-        game.screen.surface == drawn_on)
+    if (still && game.still_shown == game.state && events.empty() && !window_changed && game.screen.surface == drawn_on)
         return;
     game.still_shown = still ? std::optional<ScreenState>(game.state) : std::nullopt;
     const bool in_level = game.state == ScreenState::game || game.state == ScreenState::pause;
@@ -230,10 +230,36 @@ void run_frame(Game& game, const std::vector<SDL_Event>& platform_events)
     present(game.window, game.presenter, game.screen);
 }
 
-int play()
+namespace {
+
+constexpr const char* USAGE = "usage: orvellin [--level FILE]";
+
+}  // namespace
+
+int play(int argc, char** argv)
 {
+    std::string level_file;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << USAGE << "\n"
+                      << "Plays the level in FILE (the game's letters, as in map.txt) instead of the\n"
+                      << "resource directory's map.txt; the rest of the data still comes from there.\n";
+            return EXIT_SUCCESS;
+        }
+        if (arg == "--level" && i + 1 < argc && argv[i + 1][0] != '\0' && level_file.empty()) {
+            level_file = argv[++i];
+            continue;
+        }
+        std::cerr << "orvellin: "
+                  << (arg == "--level" ? (level_file.empty() ? "--level wants a file" : "--level given twice")
+                                       : "unknown argument \"" + arg + "\"")
+                  << " (" << USAGE << ")\n";
+        return 2;
+    }
     try {
         Game game;
+        game.level_file = level_file;
         start_game(game);
         start_gamepads();
         while (true) {

@@ -57,6 +57,8 @@ struct Game {
     // changed it.
     std::optional<ScreenState> still_shown;
     bool run = true;
+    // The level played; empty for the resource directory's map.txt.
+    std::string level_file;
 };
 
 // Start-up, once: media layer, mixer, icon, window, images, music, fonts,
@@ -74,6 +76,8 @@ void start_gamepads();
 void run_frame(Game& game, const std::vector<SDL_Event>& events);
 
 // The whole game with the platform's own events and pacing; the exit status.
-int play();
+// The command line may name a level file to play instead of the resource
+// directory's (`--level FILE`); a bad one ends it with status 2.
+int play(int argc, char** argv);
 
 }  // namespace orvellin

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/game.h"
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
-    return orvellin::play();
+    return orvellin::play(argc, argv);
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The game program itself: start-up failures, a clean end on SIGTERM, and a
-// title screen that sleeps rather than spins.
+// The game program itself: start-up failures, a clean end on SIGTERM, a
+// title screen that sleeps rather than spins, and its command line.
 
 #include "e2e_support.h"
 
@@ -10,15 +10,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-RunResult start_game_in(const ScratchDir& dir, double terminate_after, std::vector<std::pair<std::string, std::string>> env = {})
+RunResult start_game_in(const ScratchDir& dir, double terminate_after,
+                        std::vector<std::pair<std::string, std::string>> env = {},
+                        const std::vector<std::string>& args = {})
 {
     env.emplace_back("SDL_VIDEODRIVER", "dummy");
     if (std::none_of(env.begin(), env.end(), [](auto& e) { return e.first == "SDL_AUDIODRIVER"; }))
         env.emplace_back("SDL_AUDIODRIVER", "dummy");
-    return run_program({ORVELLIN_GAME}, {dir.path, env, terminate_after, 60});
+    std::vector<std::string> argv{ORVELLIN_GAME};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv, {dir.path, env, terminate_after, 60});
 }
 
-} // namespace
+}  // namespace
 
 TEST(Game, EndsCleanlyOnSigterm)
 {
@@ -37,7 +41,7 @@ TEST(Game, EveryDataFileThatFailsEndsStartUpWithOneLineNamingIt)
 {
     struct Case {
         const char* file;
-        const char* content; // nullptr: removed
+        const char* content;  // nullptr: removed
     } cases[] = {
         {"sprites/game_corner_image.png", nullptr},
         {"sprites/game_corner_image.png", "not a picture"},
@@ -101,4 +105,43 @@ TEST(Game, StartedWhereThereIsNoDataItFindsNone)
     RunResult r = start_game_in(dir, 20);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("orvellin: " + dir.path + "/sprites/game_corner_image.png: ", 0), 0u) << r.err;
+}
+
+// A level maker plays a level file of their own; the data still comes from
+// the resource directory, whose map.txt is then never read.
+TEST(Game, PlaysTheLevelFileItIsGiven)
+{
+    ScratchDir dir;
+    lay_out_data(dir, "not a level");
+    ScratchDir elsewhere;
+    elsewhere.write("mine.txt", fixture("walk_to_princess.txt"));
+    elsewhere.write("broken.txt", "1111\n1..1\n1111\n");
+    RunResult good = start_game_in(dir, 1.0, {}, {"--level", elsewhere.path + "/mine.txt"});
+    EXPECT_TRUE(good.exited);
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_EQ(good.err, "");
+
+    const std::string broken = elsewhere.path + "/broken.txt";
+    RunResult bad = start_game_in(dir, 20, {}, {"--level", broken});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(lines_of(bad.err).size(), 1u) << bad.err;
+    EXPECT_EQ(bad.err.rfind("orvellin: " + broken + ": ", 0), 0u) << bad.err;
+}
+
+TEST(Game, ABadCommandLineEndsWithTheUsage)
+{
+    ScratchDir dir;
+    lay_out_data(dir, fixture("walk_to_princess.txt"));
+    const std::vector<std::vector<std::string>> bad = {
+        {"--level"}, {"--level", ""}, {"--bogus"}, {"--level", "a", "--level", "b"}};
+    for (const auto& args : bad) {
+        SCOPED_TRACE(testing::Message() << args.size() << " arguments, first " << args.front());
+        RunResult r = start_game_in(dir, 20, {}, args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find("usage: orvellin [--level FILE]"), std::string::npos) << r.err;
+    }
+    RunResult help = start_game_in(dir, 20, {}, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: orvellin [--level FILE]", 0), 0u) << help.out;
 }

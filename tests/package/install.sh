@@ -44,4 +44,13 @@ fi
 
 mv -- "$prefix" "$scratch/moved"
 plays_and_stops "$scratch/moved/bin/orvellin" "the installed game"
+
+# A level file named from the player's directory, though the game starts in
+# its data directory: a broken one is reported by its whole path.
+mkdir -p "$scratch/elsewhere"
+printf '1111\n1..1\n1111\n' >"$scratch/elsewhere/broken.txt"
+status=0
+(cd "$scratch/elsewhere" && exec "$scratch/moved/bin/orvellin" --level broken.txt) >/dev/null 2>"$scratch/err" || status=$?
+[ "$status" = 1 ] && one_line_starting "$scratch/err" "orvellin: $scratch/elsewhere/broken.txt: " ||
+  fail "a broken level named from elsewhere: status $status, $(cat "$scratch/err")"
 exit $failed
