@@ -616,39 +616,50 @@
     }
   }
 
-  // --- The solver, in its worker: an answer for each ending.
-  let worker = null, solvedLevel = null, started = 0, ticker = 0, searching = '';
+  // --- The solver, in its worker: an answer for each ending. The endings
+  // are asked one at a time, each with what is left of the budget, so that
+  // the budget bounds the whole search whatever the worker does with it.
+  let worker = null, solvedLevel = null, started = 0, ticker = 0, searching = '', budget = 60, queue = [];
+  let current = null;
   api.answers = {};
   function findRoutes() {
     stopSearch();
-    const seconds = Math.max(1, Math.min(3600, Math.round(Number($('budget').value)) || 60));
-    $('budget').value = seconds;
+    budget = Math.max(1, Math.min(3600, Math.round(Number($('budget').value)) || 60));
+    $('budget').value = budget;
     solvedLevel = text();
     api.answers = {};
-    searching = 'Starting the solver';
+    queue = ENDINGS.slice();
     worker = new Worker('solver-worker.js');
     worker.onmessage = (event) => onSolverMessage(event.data);
     worker.onerror = function (event) {
       event.preventDefault();
       endSearch('The solver stopped: ' + (event.message || 'an error in its worker') + '.');
     };
-    worker.postMessage({ type: 'solve', level: solvedLevel, endings: ENDINGS, seconds: seconds });
     started = performance.now();
     ticker = setInterval(showProgress, 250);
     $('solve').hidden = true;
     $('stop').hidden = false;
+    askNext();
+  }
+  function askNext() {
+    const left = budget - (performance.now() - started) / 1000;
+    if (!queue.length || left < 0.5) {
+      for (const ending of queue) api.answers[ending] = { ending: ending, outcome: 'unsearched' };
+      endSearch('Done in ' + elapsed() + ' s.');
+      return;
+    }
+    const ending = current = queue.shift();
+    searching = 'Searching for the ' + ending + ' ending (' + (ENDINGS.length - queue.length) + ' of ' + ENDINGS.length + ')';
+    worker.postMessage({ type: 'solve', level: solvedLevel, endings: [ending], seconds: left });
     showProgress();
     showAnswers();
   }
   function onSolverMessage(message) {
-    if (message.type === 'progress') {
-      searching = 'Searching for the ' + message.ending + ' ending (' + (message.index + 1) + ' of ' + message.count + ')';
-      showProgress();
-    } else if (message.type === 'result') {
+    if (message.type === 'result') {
       api.answers[message.ending] = message;
       showAnswers();
     } else if (message.type === 'done') {
-      endSearch('Done in ' + elapsed() + ' s.');
+      askNext();
     } else if (message.type === 'error') {
       endSearch('The solver failed: ' + message.text);
     }
@@ -696,13 +707,15 @@
     state_cap: 'not found: the search reached its limit of states',
     time_budget: 'not found within the time budget',
     refused: 'not searched: the solver refused the level',
+    unsearched: 'not searched: the time budget was spent on the endings before',
   };
   function answerItem(ending, answer) {
     const item = document.createElement('li');
     item.dataset.ending = ending;
     item.append(line('span', ending, 'name'), line('span', ' — ' + ENDING_WHAT[ending] + ': ', ''));
     if (!answer) {
-      item.appendChild(line('span', worker ? 'waiting…' : 'no answer', 'open'));
+      const words = !worker ? 'no answer' : ending === current ? 'searching…' : 'waiting…';
+      item.appendChild(line('span', words, 'open'));
     } else if (answer.outcome === 'found') {
       item.appendChild(line('span', 'found, ' + answer.frames + ' frames', 'found'));
       item.appendChild(watchButton(answer));
@@ -785,7 +798,9 @@
       if (!window.LevelLink) throw new Error('The link reader (level-link.js) did not load.');
       return await window.LevelLink.decode(code);
     } catch (error) {
-      say(String(error && error.message || error).split('\n')[0]);
+      // The reader's phrase, made one line of the page.
+      const why = String(error && error.message || error).split('\n')[0].replace(/\.$/, '');
+      say(/^[a-z]/.test(why) ? "This link's level could not be opened: " + why + '.' : why + '.');
       return levelText(emptyLevel(16, 10));
     }
   }

@@ -1,0 +1,363 @@
+// SPDX-License-Identifier: MIT
+// Browser only: drives the level editor (editor.html) in Debian's headless
+// chromium with the mouse and keys: draws a level from nothing, plays it in
+// the game, proves it with the solver against the native one, watches a
+// route, and passes it on by link. The site is served from 127.0.0.1 by this
+// script alone.
+//
+// usage: node editor_test.js SITE_DIR NATIVE_SOLVE WORK_DIR
+// Prints one line per check and the figures; exits 1 when a check fails.
+'use strict';
+const puppeteer = require('puppeteer-core');
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const { execFileSync } = require('child_process');
+
+const [site, nativeSolve, work] = process.argv.slice(2).map((p) => p && path.resolve(p));
+if (!site || !nativeSolve || !work) {
+  console.error('usage: node editor_test.js SITE_DIR NATIVE_SOLVE WORK_DIR');
+  process.exit(2);
+}
+
+let failures = 0;
+function check(ok, what, detail) {
+  console.log((ok ? 'ok: ' : 'FAIL: ') + what + (detail ? ' (' + detail + ')' : ''));
+  if (!ok) failures += 1;
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function serve() {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+                  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.txt': 'text/plain',
+                  '.png': 'image/png' };
+  const server = http.createServer((request, response) => {
+    let url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (url.endsWith('/')) url += 'index.html';
+    const file = path.join(site, path.normalize(url));
+    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404, { 'Content-Type': 'text/plain' });
+      response.end('not found');
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The level drawn below: a box of walls with the knight at the left, a
+// flower and a horse, and the princess at the right. He walks right to her.
+// Eight rows, so that two gifts stacked under him still leave him room.
+const W = 12, H = 8, FLOOR = 6;
+const KNIGHT = 2, FLOWER = 4, HORSE = 6, PRINCESS = 9;
+const emptyText = ('.'.repeat(W) + '\n').repeat(H);
+// The end screen's words for the horse's ending (src/sim/endings.cpp).
+const IMPRESSED = 'The princess is impressed. And slightly confused.';
+
+// Where a cell of the level is on the page, as the editor shows it now.
+async function cellPoint(page, c, r) {
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+  return page.evaluate((c, r) => {
+    const box = document.getElementById('grid').getBoundingClientRect();
+    const view = window.editor.view;
+    const size = 64 * view.zoom;
+    return { x: box.left + (c + 0.5) * size - view.x, y: box.top + (r + 0.5) * size - view.y };
+  }, c, r);
+}
+async function drag(page, from, to) {
+  const a = await cellPoint(page, from[0], from[1]);
+  const b = await cellPoint(page, to[0], to[1]);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.mouse.move(b.x, b.y, { steps: 10 });
+  await page.mouse.up();
+}
+async function click(page, c, r) {
+  await drag(page, [c, r], [c, r]);
+}
+async function tile(page, ch) {
+  await page.click('#palette [data-ch="' + ch + '"]');
+}
+const problems = (page) => page.evaluate(() => window.editor.check.problems);
+const levelText = (page) => page.evaluate(() => window.editor.text());
+async function settled(page) {
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
+// The game in the editor's frame, once its page has started.
+async function gameFrame(page) {
+  const handle = await page.waitForSelector('#game', { timeout: 10000 });
+  const frame = await handle.contentFrame();
+  await frame.waitForFunction(() => (window.Module && Module._orvellin_screen && window.orvellin.firstFrameMs !== null) ||
+                              (window.orvellin && window.orvellin.error !== null), { timeout: 30000 });
+  return frame;
+}
+
+// The native solver's frames for one ending of a level.
+function nativeFrames(level, ending) {
+  const dir = path.join(work, 'native-' + ending);
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir, { recursive: true });
+  fs.writeFileSync(path.join(dir, 'map.txt'), level);
+  let output;
+  try {
+    output = execFileSync(nativeSolve, ['--ending', ending, '--seconds', '60', '--out', dir], { cwd: dir }).toString();
+  } catch (error) {
+    output = String(error.stdout) + String(error.stderr);
+  }
+  const found = /found: (\d+) frames/.exec(output);
+  return { frames: found ? Number(found[1]) : null, output: output.trim() };
+}
+
+// What the editor adds to the site, gzip -9 as a server would send it.
+function transferBytes() {
+  const files = ['editor.html', 'editor.js', 'editor.css', 'level-link.js', 'solver-worker.js', 'orvellin-editor.js',
+                 'orvellin-editor.wasm'].map((name) => path.join(site, name));
+  const art = path.join(site, 'art');
+  if (fs.existsSync(art)) for (const name of fs.readdirSync(art)) files.push(path.join(art, name));
+  let sum = 0;
+  for (const file of files) if (fs.existsSync(file)) sum += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+  return { sum: sum, count: files.length };
+}
+
+async function main() {
+  fs.mkdirSync(work, { recursive: true });
+  const server = await serve();
+  const origin = 'http://127.0.0.1:' + server.address().port;
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--window-size=1280,800'],
+    defaultViewport: { width: 1280, height: 800 },
+  });
+  const figures = {};
+  const errors = [];
+  try {
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.evaluateOnNewDocument(() => {
+      window.cspViolations = [];
+      document.addEventListener('securitypolicyviolation',
+                                (event) => window.cspViolations.push(event.violatedDirective + ' ' + event.blockedURI));
+      window.longTasks = [];
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.longTasks.push({ start: entry.startTime, ms: entry.duration });
+      }).observe({ type: 'longtask', buffered: true });
+    });
+    const ready = () => page.waitForFunction(() => window.editor && window.editor.ready && window.editor.check !== null &&
+                                             window.editor.artMs !== null, { timeout: 30000 });
+
+    // The shipped level, drawn with the game's art.
+    await page.goto(origin + '/editor.html');
+    await ready();
+    figures.firstFrameMs = await page.evaluate(() => window.editor.firstFrameMs);
+    figures.artMs = await page.evaluate(() => window.editor.artMs);
+    check(await levelText(page) === fs.readFileSync(path.join(site, 'map.txt'), 'utf8') &&
+          (await problems(page)).length === 0, 'the editor opens on the shipped level, which the game can play');
+    await settled(page);
+    await page.screenshot({ path: path.join(work, 'editor-shipped.png') });
+
+    // 1. A level drawn from an empty grid.
+    await page.click('#new');
+    await page.click('#new-width', { clickCount: 3 });
+    await page.keyboard.type(String(W));
+    await page.click('#new-height', { clickCount: 3 });
+    await page.keyboard.type(String(H));
+    await page.click('#make');
+    check(await levelText(page) === emptyText, 'a new empty level of the size asked for');
+    let edits = 0;
+    await tile(page, '9');
+    await page.keyboard.press('r');
+    await drag(page, [0, 0], [W - 1, 0]);
+    await drag(page, [0, FLOOR + 1], [W - 1, FLOOR + 1]);
+    await drag(page, [0, 1], [0, FLOOR]);
+    edits += 3;
+    const noKnight = (await problems(page)).filter((p) => /no knight/.test(p.text));
+    check(noKnight.length === 1, "without a knight, the loader's objection", noKnight.map((p) => p.text).join(' | '));
+    await tile(page, 'x');
+    await click(page, KNIGHT, FLOOR);
+    await tile(page, 'a');
+    await click(page, FLOWER, FLOOR);
+    await tile(page, 'e');
+    await click(page, HORSE, FLOOR);
+    edits += 3;
+    let now = await problems(page);
+    check(!now.some((p) => /no knight/.test(p.text)) && now.some((p) => /princess/.test(p.text)),
+          'with the knight placed, his objection ends and the missing princess is objected to',
+          now.map((p) => p.text).join(' | '));
+    // The right wall is still open: an objection on a cell.
+    const onCell = now.filter((p) => p.row >= 0 && p.column >= 0);
+    check(onCell.length > 0, 'the open border is objected to on a cell', onCell.map((p) => p.row + ',' + p.column).join(' '));
+    if (onCell.length) {
+      const where = await cellPoint(page, onCell[0].column, onCell[0].row);
+      await page.mouse.move(where.x, where.y);
+      await settled(page);
+      check((await page.$eval('#grid', (grid) => grid.title)).includes(onCell[0].text), "the cell's objection shows on hover");
+      await page.screenshot({ path: path.join(work, 'editor-objection.png') });
+      await page.evaluate(() => { window.editor.view.x += 500; window.editor.view.y -= 300; });
+      await page.click('#problems button');
+      const centre = await cellPoint(page, onCell[0].column, onCell[0].row);
+      const box = await page.$eval('#grid', (grid) => grid.getBoundingClientRect().toJSON());
+      check(Math.abs(centre.x - (box.left + box.width / 2)) < 40 && Math.abs(centre.y - (box.top + box.height / 2)) < 40,
+            "clicking an objection in the list brings its cell to the grid's centre");
+    }
+    // The right wall as one paint stroke: one undo takes it all away.
+    await tile(page, '9');
+    await page.keyboard.press('b');
+    await drag(page, [W - 1, 1], [W - 1, FLOOR]);
+    edits += 1;
+    const walled = await levelText(page);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('z');
+    const undone = await levelText(page);
+    await page.keyboard.press('y');
+    await page.keyboard.up('Control');
+    check(undone.split('\n').every((row) => !row || row.endsWith('.') || row === '9'.repeat(W)) &&
+          await levelText(page) === walled, 'a stroke is one undo step, and Ctrl+Y brings it back');
+    now = await problems(page);
+    check(now.length === 1 && /princess/.test(now[0].text), 'with the border closed, only the princess is missing',
+          now.map((p) => p.text).join(' | '));
+    await tile(page, 'y');
+    await click(page, PRINCESS, FLOOR);
+    edits += 1;
+    now = await problems(page);
+    const verdict = await page.$eval('#verdict', (p) => p.textContent);
+    check(now.length === 0 && verdict === 'The game can play this level.' && !await page.$eval('#play', (b) => b.disabled),
+          'with the princess placed, the game can play the level, and says so', verdict);
+    const level = await levelText(page);
+    const expected = '9'.repeat(W) + '\n' + ('9' + '.'.repeat(W - 2) + '9\n').repeat(FLOOR - 1) +
+      '9.x.a.e..y.9\n' + '9'.repeat(W) + '\n';
+    check(level === expected, 'the drawn level is the text meant', JSON.stringify(level));
+
+    // 2. Played in the game, which starts on this level.
+    await page.evaluate(() => { window.editor.view.x += 37; });
+    const viewBefore = await page.evaluate(() => JSON.stringify(window.editor.view));
+    await page.keyboard.press('p');
+    let frame = await gameFrame(page);
+    const start = await frame.evaluate(() => [Module._orvellin_screen(), Module._orvellin_knight_x(), window.orvellin.error]);
+    check(start[0] === 0 && start[1] === KNIGHT * 64 && start[2] === null, 'P plays the level in the game, the knight where he was drawn',
+          start.join(' '));
+    await page.keyboard.press('Enter');
+    await page.keyboard.down('d');
+    const ended = await frame.waitForFunction(() => Module._orvellin_screen() === 3, { timeout: 20000 }).then(() => true, () => false);
+    await page.keyboard.up('d');
+    check(ended, 'walking right with D in the game reaches the princess and an ending');
+    await page.click('#back');
+    check(await page.$('#game') === null && await page.$eval('#overlay', (o) => o.hidden) &&
+          await levelText(page) === level && await page.evaluate(() => JSON.stringify(window.editor.view)) === viewBefore,
+          'back in the editor, the game is gone and the editor is as it was left');
+
+    // 3. Routes: found where the gifts allow, impossible where they do not,
+    // the frames of the native solver.
+    await page.click('#budget', { clickCount: 3 });
+    await page.keyboard.type('20');
+    const solveStart = await page.evaluate(() => performance.now());
+    await page.click('#solve');
+    const progress = new Set();
+    for (let i = 0; i < 300 && await page.$eval('#stop', (b) => !b.hidden); i++) {
+      progress.add(await page.$eval('#progress', (p) => p.textContent));
+      await sleep(100);
+    }
+    const solveEnd = await page.evaluate(() => performance.now());
+    const answers = await page.evaluate(() => window.editor.answers);
+    const outcomes = ['all', 'star', 'impressed', 'tasteful'].map((e) => e + ' ' + (answers[e] ? answers[e].outcome : 'none'));
+    check(outcomes.join(', ') === 'all impossible, star impossible, impressed found, tasteful found',
+          'the solver finds the tasteful and impressed endings and proves the others impossible', outcomes.join(', '));
+    check([...progress].some((line) => /impressed/.test(line)), 'the progress line names the ending searched',
+          [...progress].slice(0, 3).join(' / '));
+    const native = nativeFrames(level, 'impressed');
+    const pageFrames = answers.impressed && answers.impressed.frames;
+    check(native.frames !== null && native.frames === pageFrames, "the page's route to impressed has the native solver's frames",
+          'page ' + pageFrames + ', native ' + native.frames + (native.frames === null ? ': ' + native.output.slice(0, 200) : ''));
+    await settled(page);
+    await page.screenshot({ path: path.join(work, 'editor-routes.png') });
+    const tasks = await page.evaluate((a, b) => window.longTasks.filter((t) => t.start >= a && t.start <= b), solveStart, solveEnd);
+    figures.longestTask = tasks.reduce((most, t) => Math.max(most, t.ms), 0);
+    figures.longTasks = tasks.length;
+    figures.solveSeconds = (solveEnd - solveStart) / 1000;
+
+    // 4. A found route, watched in the game.
+    await page.click('#answers li[data-ending="impressed"] .watch');
+    frame = await gameFrame(page);
+    const watched = await frame.waitForFunction(() => Module._orvellin_screen() === 3, { timeout: 60000 }).then(() => true, () => false);
+    const last = await frame.evaluate(() => [window.orvellin.error, window.orvellin.trace[window.orvellin.trace.length - 1] || '']);
+    check(watched && last[0] === null && last[1].includes(IMPRESSED), 'the watched route ends on the impressed ending',
+          last[0] || last[1].slice(-160));
+    await page.click('#back');
+
+    // A change marks the answers stale, and stops a search under way.
+    await tile(page, 'k');
+    await click(page, 5, 2);
+    check(await page.$eval('#answers', (list) => list.className === 'stale' && list.textContent.includes('stale: the level changed')),
+          'a change marks the answers stale');
+    await page.click('#solve');
+    await sleep(300);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('z');
+    await page.keyboard.up('Control');
+    const stopped = await page.evaluate(() => [document.getElementById('stop').hidden, document.getElementById('progress').textContent]);
+    check(stopped[0] && /level changed/.test(stopped[1]) && await levelText(page) === level, 'an undo stops the search under way',
+          stopped[1]);
+
+    // 5. Shared: the file and the links.
+    const downloads = path.join(work, 'downloads');
+    fs.rmSync(downloads, { recursive: true, force: true });
+    fs.mkdirSync(downloads, { recursive: true });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.click('#save');
+    const saved = path.join(downloads, 'map.txt');
+    for (let i = 0; i < 50 && !fs.existsSync(saved); i++) await sleep(100);
+    check(fs.existsSync(saved) && fs.readFileSync(saved, 'utf8') === level, 'Save map.txt downloads the level as map.txt');
+    await page.click('#link');
+    await page.waitForFunction(() => document.getElementById('edit-link').value !== '', { timeout: 5000 });
+    const links = await page.evaluate(() => [document.getElementById('edit-link').value, document.getElementById('play-link').value]);
+    const code = /#level=([A-Za-z0-9_-]+)$/.exec(links[0]);
+    check(code && links[0].startsWith(origin + '/editor.html#level=') && links[1] === origin + '/index.html#level=' + code[1],
+          'Copy link makes a link to edit the level and one to play it', links.join(' '));
+    const fresh = await browser.newPage();
+    fresh.on('pageerror', (error) => errors.push(error.message));
+    await fresh.goto(links[0]);
+    await fresh.waitForFunction(() => window.editor && window.editor.ready && window.editor.check !== null, { timeout: 30000 });
+    check(await fresh.evaluate(() => window.editor.text()) === level, "the link opens the level, byte for byte, in a fresh page");
+    await fresh.goto(origin + '/editor.html#level=' + code[1].slice(0, 9) + '!');
+    await fresh.waitForFunction(() => window.editor && window.editor.ready, { timeout: 30000 });
+    const broken = await fresh.evaluate(() => [window.editor.text(), document.getElementById('message').textContent]);
+    check(broken[0] === ('.'.repeat(16) + '\n').repeat(10) && broken[1] !== '' && !broken[1].includes('\n'),
+          "a link that does not decode says so in one line and opens an empty level", broken[1]);
+    // A file of short rows, opened: padded to its widest row.
+    const short = path.join(work, 'short.txt');
+    fs.writeFileSync(short, '99\r\n9x.y9\r\n9\r\n');
+    await (await fresh.$('#file')).uploadFile(short);
+    await fresh.waitForFunction(() => window.editor.text().startsWith('99...'), { timeout: 5000 }).catch(() => {});
+    check(await fresh.evaluate(() => window.editor.text()) === '99...\n9x.y9\n9....\n', 'Open… reads a file, its rows padded with "."');
+    await fresh.close();
+    // And every edit undone: the empty grid again.
+    await page.focus('#grid');
+    await page.keyboard.down('Control');
+    for (let i = 0; i < edits; i++) await page.keyboard.press('z');
+    await page.keyboard.up('Control');
+    check(await levelText(page) === emptyText, 'undoing every edit leads back to the empty grid');
+
+    const violations = await page.evaluate(() => window.cspViolations);
+    check(violations.length === 0 && errors.length === 0, 'no script error and nothing against the Content-Security-Policy',
+          violations.concat(errors).join(', '));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  const transfer = transferBytes();
+  console.log('figure: the editor adds ' + (transfer.sum / 1024).toFixed(1) + ' KiB of gzip -9 transfer (' + transfer.count + ' files)');
+  console.log('figure: navigation to the first drawn grid ' + Math.round(figures.firstFrameMs) + ' ms, with all its art ' +
+              Math.round(figures.artMs) + ' ms');
+  console.log('figure: while the solver ran (' + (figures.solveSeconds || 0).toFixed(1) + ' s), the longest main-thread task ' +
+              Math.round(figures.longestTask || 0) + ' ms, ' + (figures.longTasks || 0) + ' over 50 ms');
+  process.exit(failures ? 1 : 0);
+}
+
+main().catch((error) => {
+  console.error('FAIL: ' + (error.stack || error));
+  process.exit(1);
+});
