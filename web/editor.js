@@ -272,7 +272,7 @@
     drawGridLines(seen);
     drawProblems();
     drawHover();
-    if (api.firstFrameMs === null) api.firstFrameMs = performance.now();
+    if (api.firstFrameMs === null && api.ready) api.firstFrameMs = performance.now();
   }
   // The cells on screen, widened by what reaches into the screen from
   // beside it: the moon (five tiles wide, three high, drawn up from its
