@@ -198,12 +198,14 @@ fi
 stale() {
     [ ! -e "$2" ] || [ "$1" -nt "$2" ] || [ -n "$(find "$here/src" "$here/web" -name '*.h' -newer "$2" | head -n1)" ]
 }
-# The level makers' solver is a native tool: the page and the replay driver
-# need none of it.
+# The solver is the level editor's alone: the game's page and the replay
+# driver link none of it. Its program around the search (threads, files,
+# the command line) stays native.
 layer_sources() {
     cmake -DLAYERS="$1" -P "$here/src/sources.cmake" | sed "s|^|$here/src/|"
 }
 mapfile -t core_sources < <(layer_sources "CORE;SIM;DRAW;APP;SCRIPT;REPLAY")
+mapfile -t search_sources < <(layer_sources SOLVER | grep -v -e /pool.cpp -e /command_line.cpp)
 replay_main=$(layer_sources REPLAY_MAIN)
 pids=()
 object_of() {
@@ -213,9 +215,14 @@ object_of() {
     echo "$obj/${rel//\//_}.o"
 }
 core=()
-for file in "${core_sources[@]}" "$replay_main" "$here/web/web_main.cpp"; do
+search=()
+for file in "${core_sources[@]}" "${search_sources[@]}" "$replay_main" "$here/web/web_main.cpp" "$here/web/editor_main.cpp"; do
     o=$(object_of "$file")
-    case $file in "$replay_main"|*/web_main.cpp) ;; *) core+=("$o") ;; esac
+    case $file in
+        "$replay_main"|*/web_main.cpp|*/editor_main.cpp) ;;
+        */src/solver/*) search+=("$o") ;;
+        *) core+=("$o") ;;
+    esac
     stale "$file" "$o" || continue
     em++ "${game_flags[@]}" -c "$file" -o "$o" &
     pids+=($!)
@@ -250,17 +257,38 @@ page_objects=("${core[@]}" "$(object_of "$here/web/web_main.cpp")")
 # the data's own hash instead, so that one commit makes one script.
 uuid=$(sha256sum <"$site/orvellin.data" | sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{12}).*/\1-\2-\3-\4-\5/')
 sed -i -E "s/\"package_uuid\": ?\"[0-9a-f-]+\"/\"package_uuid\":\"$uuid\"/" "$site/orvellin.js"
-cp "$here/web/index.html" "$here/web/page.js" "$here/web/page.css" "$here/LICENSE" "$site/"
+cp "$here/web/index.html" "$here/web/page.js" "$here/web/page.css" "$here/web/level-link.js" "$here/LICENSE" "$site/"
+
+# The level editor beside the game: its page, the game's rules and solver
+# without a window or media (for its checks and its worker), the shipped
+# level to open, and the art it draws a level with, as the game's files.
+editor_objects=()
+for file in "${core_sources[@]}"; do
+    case $file in */src/core/*|*/src/sim/*|*/src/replay/script.cpp) editor_objects+=("$(object_of "$file")") ;; esac
+done
+editor_objects+=("${search[@]}" "$(object_of "$here/web/editor_main.cpp")")
+(cd "$site" && em++ "${link_flags[@]}" -o orvellin-editor.js "${editor_objects[@]}" \
+    -sMODULARIZE=1 -sEXPORT_NAME=OrvellinEditor -sENVIRONMENT=web,worker -sMAXIMUM_MEMORY=2GB \
+    -sEXPORTED_FUNCTIONS=_orvellin_check,_orvellin_solve -sEXPORTED_RUNTIME_METHODS=ccall)
+cp "$here/web/solver-worker.js" "$here/data/map.txt" "$site/"
+for file in editor.html editor.js editor.css; do
+    [ ! -e "$here/web/$file" ] || cp "$here/web/$file" "$site/"
+done
+mkdir -p "$site/art"
+art=(wall_brick wall_n wall_nw wall_ne wall_all wall_e wall_w wall_full knight_idle_1 princess_idle_1 moon_idle)
+for gift in flower bunny crown cat horse tree house tower dragon star; do art+=("${gift}_idle_1"); done
+for image in "${art[@]}"; do cp "$here/data/sprites/$image.png" "$site/art/"; done
 data_sha256=$(sha256sum <"$site/orvellin.data" | cut -d' ' -f1)
 sed -i "s/@DATA_SHA256@/$data_sha256/" "$site/index.html"
 cp "$here/data/fonts/LICENSE-DejaVu.txt" "$site/"
 # The window's icon is the page's too.
 cp "$here/data/sprites/game_corner_image.png" "$site/favicon.png"
-bash "$here/scripts/third-party-notices.sh" "$deps/src" "$site/THIRD-PARTY-NOTICES.txt" "${page_objects[@]}" "${libs[@]}"
+bash "$here/scripts/third-party-notices.sh" "$deps/src" "$site/THIRD-PARTY-NOTICES.txt" "${page_objects[@]}" \
+    "${editor_objects[@]}" "${libs[@]}"
 # The same commit makes the same zip: its files in one order, dated by the
 # last commit (or SOURCE_DATE_EPOCH), without the builder's owner or modes.
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$here" log -1 --format=%ct)}
-chmod 644 "$site"/*
+find "$site" -type f -exec chmod 644 {} +
 find "$site" -exec touch -h -d "@$epoch" {} +
 rm -f "$out/orvellin-web.zip"
 (cd "$site" && find . -type f | LC_ALL=C sort | TZ=UTC zip -q -X -D "$out/orvellin-web.zip" -@)

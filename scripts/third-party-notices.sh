@@ -35,7 +35,7 @@ dep5_licence() {
 }
 
 {
-  echo "Third-party code in the browser build of Orvellin (orvellin.wasm, orvellin.js)"
+  echo "Third-party code in the browser build of Orvellin (orvellin.wasm, orvellin-editor.wasm)"
   echo
   echo "The game's own code is under the MIT licence (LICENSE); its font, DejaVu Sans"
   echo "Bold, under the Bitstream Vera and Arev licences (LICENSE-DejaVu.txt). The"

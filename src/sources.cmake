@@ -19,6 +19,7 @@ set(ORVELLIN_SIM_SOURCES
   sim/world.cpp
   sim/entities.cpp
   sim/level.cpp
+  sim/level_checks.cpp
   sim/world_copy.cpp
   sim/endings.cpp
   sim/rules.cpp
@@ -62,6 +63,7 @@ set(ORVELLIN_SOLVER_SOURCES
   solver/frontier.cpp
   solver/route.cpp
   solver/sealed.cpp
+  solver/answer.cpp
   solver/solver.cpp
   solver/pool.cpp
   solver/command_line.cpp

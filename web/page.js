@@ -360,6 +360,29 @@
     });
   }
 
+  // index.html#level=CODE plays a level from a link or from the level
+  // editor (editor.html), and #level=CODE&route=CODE a route on it as a
+  // replay: the fragment stays in the browser, so any static host serves
+  // them. What the code holds is outside input, checked as a level file is.
+  const fragment = new URLSearchParams(window.location.hash.slice(1));
+  const levelCode = fragment.get('level');
+  // A new fragment (a link pasted into this tab) is a new game.
+  window.addEventListener('hashchange', function () { window.location.reload(); });
+  if (levelCode !== null) {
+    const routeCode = fragment.get('route');
+    Promise.all([LevelLink.decode(levelCode), routeCode === null ? null : LevelLink.decode(routeCode)])
+      .then(function ([level, route]) {
+        Module.arguments = ['--level', '/map.txt'].concat(route === null ? [] : ['--replay', '/route.txt', '1']);
+        Module.preRun.push(function () {
+          FS.writeFile('/map.txt', level);
+          if (route !== null) FS.writeFile('/route.txt', route);
+        });
+        start();
+      }, function (error) {
+        fail('The level in this link cannot be played: ' + error.message + '.');
+      });
+    return;
+  }
   if (!replay) {
     start();
     return;

@@ -5,8 +5,9 @@
 // and FrameSteps says how many game frames are due; each is one run_frame,
 // as in the native loop. With `--replay SCRIPT [SPEED]` the page plays a
 // replay script instead of the keyboard (SPEED times as fast, up to
-// FrameSteps::MOST) and prints the
-// last frame's trace line when it ends.
+// FrameSteps::MOST) and prints the last frame's trace line when it ends;
+// with `--level FILE` (before it) it plays the level in FILE, as the native
+// game does: a level from a link or from the level editor.
 
 #include "app/game.h"
 #include "app/input.h"
@@ -184,16 +185,22 @@ int main(int argc, char** argv)
         if (chdir(DATA_DIR) != 0)
             throw GameError(std::string(DATA_DIR) + ": the game's data is missing");
         page = new Page;
-        if (argc >= 3 && std::string(argv[1]) == "--replay") {
+        // The page alone writes the arguments (page.js).
+        int arg = 1;
+        if (arg + 1 < argc && std::string(argv[arg]) == "--level") {
+            page->game.level_file = argv[arg + 1];
+            arg += 2;
+        }
+        if (arg + 1 < argc && std::string(argv[arg]) == "--replay") {
             std::string text;
-            std::string failure = read_text_file(argv[2], text);
+            std::string failure = read_text_file(argv[arg + 1], text);
             if (!failure.empty())
-                throw GameError(std::string(argv[2]) + ": " + failure);
+                throw GameError(std::string(argv[arg + 1]) + ": " + failure);
             page->replay = std::make_unique<ScriptedPlay>(parse_script(text));
             // 1 to FrameSteps::MOST times as fast; beyond that the frames
             // would only be let go.
-            if (argc >= 4) {
-                const double wanted = std::atof(argv[3]);
+            if (arg + 2 < argc) {
+                const double wanted = std::atof(argv[arg + 2]);
                 page->speed = std::isfinite(wanted) ? std::clamp(wanted, 1.0, double(FrameSteps::MOST)) : 1.0;
             }
         }

@@ -6,10 +6,8 @@
 
 #include "core/files.h"
 #include "core/resources.h"
-#include "replay/script.h"
-#include "sim/frame.h"
 #include "sim/level.h"
-#include "sim/world_copy.h"
+#include "solver/answer.h"
 #include "solver/pool.h"
 #include "solver/solver.h"
 
@@ -150,60 +148,12 @@ std::string prepare_out(const Options& options)
     return "";
 }
 
-std::string joined(const std::set<std::string>& kinds)
-{
-    std::string text;
-    for (const std::string& kind : kinds)
-        text += (text.empty() ? "" : ", ") + kind;
-    return text.empty() ? "none" : text;
-}
-
 // The level as loaded, and its size in pixels.
 struct Level {
     World world;
     int width = 0;
     int height = 0;
 };
-
-// Plays a script on a fresh copy of the level, frame by frame as the game
-// would, without drawing; true when it ends on the end screen of `ending`,
-// else why not.
-bool replays_to(const std::string& text, const Level& level, Ending ending, std::string& failure)
-{
-    Script script;
-    try {
-        script = parse_script(text);
-    } catch (const ScriptError& error) {
-        failure = std::string("the script is bad: ") + error.what();
-        return false;
-    }
-    auto world = copy_world(level.world);
-    Camera camera(level.width, level.height);
-    ScriptPlayer player(script);
-    world->held_keys = [&player] { return player.held(); };
-    ScreenState state = ScreenState::start;
-    bool run = true;
-    long end_frames = 0;
-    for (ScriptPlayer::Step step; run && (step = player.next()) != ScriptPlayer::Step::end;) {
-        if (step != ScriptPlayer::Step::frame)
-            continue;
-        const bool was_end = state == ScreenState::end;
-        step_frame(*world, camera, state, run, end_frames, player.events());
-        if (was_end)
-            ++end_frames;
-        else if (state == ScreenState::end)
-            end_frames = 1;
-    }
-    if (state != ScreenState::end) {
-        failure = "the replay does not end on the end screen";
-        return false;
-    }
-    if (ending_of(world->delivered_gifts) != ending) {
-        failure = "the replay's end screen does not say: " + std::string(ending_message(ending));
-        return false;
-    }
-    return true;
-}
 
 // What one ending's search came to, in the words of its line.
 struct Report {
@@ -215,8 +165,8 @@ struct Report {
 Report found_report(const Solution& r, Ending ending, const Level& level, const Options& options)
 {
     const std::string text = script_text(r, ending);
-    std::string failure;
-    if (!replays_to(text, level, ending, failure))
+    const std::string failure = replay_failure(text, level.world, level.width, level.height, ending);
+    if (!failure.empty())
         return {"not found: a route was found but its replay failed (" + failure + "); no script written", 4};
     const std::string path = script_path(options, ending);
     if (int error = save_file(path, text); error != 0)
@@ -229,25 +179,9 @@ Report found_report(const Solution& r, Ending ending, const Level& level, const 
 
 Report report(const Solution& r, Ending ending, const Level& level, const Options& options)
 {
-    std::ostringstream line;
-    switch (r.outcome) {
-    case Solution::found: return found_report(r, ending, level, options);
-    case Solution::impossible: return {"impossible: " + r.why, 3};
-    case Solution::refused: return {"not searched: " + r.why, 4};
-    case Solution::exhausted:
-        line << "not found: searched every state its rules reach (" << r.states << " states) without a route; "
-             << "a route outside them may still exist. Its rules: " << r.why;
-        break;
-    case Solution::state_cap:
-        line << "not found: stopped at the state cap of " << options.most_states
-             << " states; more time will not help, a higher --max-states may (about 300 bytes a state)";
-        break;
-    case Solution::time_budget:
-        line << "not found: stopped at the time budget (" << r.states << " states); more --seconds may help";
-        break;
-    }
-    line << "; picked up " << joined(r.picked) << "; delivered " << joined(r.delivered);
-    return {line.str(), 4};
+    if (r.outcome == Solution::found)
+        return found_report(r, ending, level, options);
+    return {unfound_line(r, options.most_states), r.outcome == Solution::impossible ? 3 : 4};
 }
 
 std::chrono::steady_clock::duration span(double seconds)

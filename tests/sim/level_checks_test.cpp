@@ -12,21 +12,14 @@
 #include "support.h"
 
 #include "sim/gifts.h"
+#include "sim/level_checks.h"
 
-#include <algorithm>
-#include <climits>
 #include <fstream>
-#include <set>
 #include <sstream>
-#include <utility>
+#include <tuple>
+#include <vector>
 
 namespace {
-
-// Set-downs are allowed with the knight's centre this far from the princess's.
-constexpr int BAND_NEAR = 224;
-constexpr int BAND_FAR = 544;
-constexpr int KNIGHT_W = 96;
-constexpr int KNIGHT_H = 128;
 
 std::string read_file(const std::string& name)
 {
@@ -36,75 +29,13 @@ std::string read_file(const std::string& name)
     return text.str();
 }
 
-// The least headroom found, and where: the knight's left edge and the top of
-// what he stands on.
-struct Headroom {
-    int room = INT_MAX;
-    int x = 0;
-    int feet = 0;
-};
-
-// Every knight position in the delivery band, standing on the top of any wall
-// with room for him above it, whether or not a jump gets him there: climbing
-// out of a ceiling can put him on any of them. The room is measured from his
-// head up to the bottom of the walls that close the level at its top.
-Headroom least_headroom(const World& world)
-{
-    std::set<std::pair<int, int>> walls; // (column, row)
-    int rows = 0;
-    for (const GameObject* wall : world.colliders) {
-        walls.insert({wall->rect.x / TILE, wall->rect.y / TILE});
-        rows = std::max(rows, wall->rect.y / TILE + 1);
-    }
-    auto wall = [&](int column, int row) { return walls.count({column, row}) > 0; };
-    // Whether the knight's body, standing at (x, feet), would be inside a wall:
-    // no place to stand, and only a stage of a climb.
-    auto inside_wall = [&](int x, int feet) {
-        for (int column = x / TILE; column <= (x + KNIGHT_W - 1) / TILE; ++column)
-            for (int row = (feet - KNIGHT_H) / TILE; row <= (feet - 1) / TILE; ++row)
-                if (wall(column, row))
-                    return true;
-        return false;
-    };
-    // Where the top border ends, column by column; an open top ends at 0.
-    auto border_bottom = [&](int column) {
-        int row = 0;
-        while (wall(column, row))
-            ++row;
-        return row * TILE;
-    };
-
-    Headroom least;
-    const int princess_centre = world.princess->rect.centerx();
-    for (int side : {-1, 1})
-        for (int d = BAND_NEAR; d <= BAND_FAR; ++d) {
-            const int x = princess_centre + side * d - KNIGHT_W / 2;
-            const int first = x / TILE, last = (x + KNIGHT_W - 1) / TILE;
-            int border = 0;
-            for (int column = first; column <= last; ++column)
-                border = std::max(border, border_bottom(column));
-            for (int column = first; column <= last; ++column)
-                for (int row = 1; row < rows; ++row) {
-                    if (!wall(column, row) || wall(column, row - 1))
-                        continue;
-                    const int feet = row * TILE;
-                    if (inside_wall(x, feet))
-                        continue;
-                    const int room = feet - KNIGHT_H - border;
-                    if (room < least.room)
-                        least = {room, x, feet};
-                }
-        }
-    return least;
-}
-
 // Stands the knight at (x, feet) and sets down `count` gifts there, one on the
 // other, letting him settle between them as a player would.
 void stack_gifts(Sim& sim, int x, int feet, int count)
 {
     Player& knight = sim.knight();
     knight.rect.x = x;
-    knight.rect.y = feet - KNIGHT_H;
+    knight.rect.y = feet - KNIGHT_HEIGHT;
     knight.vy = 0;
     for (int i = 0; i < count; ++i) {
         for (int frame = 0; frame < 60 && !knight.on_ground; ++frame)
@@ -135,7 +66,7 @@ TEST(LevelHeadroom, ALowCeilingInTheBandLetsTheKnightLeaveTheLevel)
     Sim sim(LOW_CEILING);
     const Headroom least = least_headroom(sim.world);
     const int lift = TILE * int(sim.world.lying_gifts.size());
-    EXPECT_EQ(least.room, 5 * TILE - KNIGHT_H - TILE);
+    EXPECT_EQ(least.room, 5 * TILE - KNIGHT_HEIGHT - TILE);
     EXPECT_LE(least.room, lift) << "the check must flag this level";
 
     stack_gifts(sim, least.x, least.feet, int(sim.world.lying_gifts.size()));
@@ -156,4 +87,38 @@ TEST(LevelHeadroom, ShippedLevelKeepsTheKnightInsideWhateverIsStacked)
     // And the rules agree: all of them stacked at the tightest spot leave him inside.
     stack_gifts(sim, least.x, least.feet, gifts);
     EXPECT_GE(sim.knight().rect.y, TILE) << "the knight got into or above the top border";
+}
+
+// What the editor tells a level maker, one level a case: the problems'
+// tiles (row, column; -1 for the whole level) and a word of each text.
+TEST(LevelChecks, NamesEachProblemOnItsTile)
+{
+    struct Case {
+        const char* what;
+        std::string level;
+        std::vector<std::tuple<int, int, std::string>> problems;
+    } cases[] = {
+        {"a closed level with both", "1111111\n1.....1\n1x...y1\n1111111\n", {}},
+        {"the loader's own line", "1111\n1..1\n1111\n", {{-1, -1, "level.txt: the level has no knight"}}},
+        {"an empty file", "", {{-1, -1, "level.txt: the level file is empty"}}},
+        {"no princess", "11111\n1...1\n1x..1\n11111\n", {{-1, -1, "no princess"}}},
+        {"a gap in the floor", "1111111\n1.....1\n1x...y1\n111.111\n", {{3, 3, "border of walls is open"}}},
+        // The first row alone sets the width: the second row's last wall lies
+        // beyond it, so its right edge is open.
+        {"a short first row", "11111\n1x..y.1\n1111111\n", {{1, 4, "border of walls is open"}}},
+        {"a princess under a low ceiling", LOW_CEILING, {{4, 4, "would lift him 192 px"}}},
+        // Walled off from the knight, an open edge is no way out.
+        {"an opening the knight cannot reach", "1111111\n1.....1\n1x...y1\n1111111\n111.111\n.......\n", {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<LevelProblem> found = check_level(c.level, "level.txt");
+        ASSERT_EQ(found.size(), c.problems.size()) << c.what << ": " << (found.empty() ? "" : found[0].text);
+        for (size_t i = 0; i < found.size(); ++i) {
+            auto [row, column, word] = c.problems[i];
+            EXPECT_EQ(found[i].row, row) << c.what;
+            EXPECT_EQ(found[i].column, column) << c.what;
+            EXPECT_NE(found[i].text.find(word), std::string::npos) << c.what << ": " << found[i].text;
+        }
+    }
+    EXPECT_TRUE(check_level(read_file("map.txt"), "map.txt").empty()) << "the shipped level";
 }

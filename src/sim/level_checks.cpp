@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: MIT
+#include "sim/level_checks.h"
+
+#include "core/error.h"
+#include "sim/entities.h"
+#include "sim/level.h"
+#include "sim/rules.h"
+#include "sim/sizes.h"
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+#include <utility>
+
+namespace orvellin {
+
+namespace {
+
+// A maker fixing an open border needs the first few openings, not a list
+// as long as the level's edge.
+constexpr size_t MOST_OPENINGS = 12;
+
+using Tile = std::pair<int, int>;  // (column, row)
+
+struct Tiles {
+    std::set<Tile> walls;
+    int columns = 0;  // the level's width, as the first row sets it
+    int rows = 0;
+    bool wall(int column, int row) const { return walls.count({column, row}) > 0; }
+};
+
+Tiles tiles_of(const World& world, int width, int height)
+{
+    Tiles tiles;
+    for (const GameObject* wall : world.colliders)
+        tiles.walls.insert({wall->rect.x / TILE, wall->rect.y / TILE});
+    tiles.columns = width / TILE;
+    tiles.rows = height / TILE;
+    return tiles;
+}
+
+// The tile of a body's feet: the one it stands in, its letter's tile.
+Tile tile_of(const GameObject& body)
+{
+    return {body.rect.x / TILE, (body.rect.bottom() - 1) / TILE};
+}
+
+// Whatever is not a wall, the knight or a pushed block may one day pass, so
+// every tile of the level's edge that the open space around the knight's
+// start reaches is a way out; beyond the edge nothing stops a fall.
+std::vector<LevelProblem> openings(const Tiles& tiles, const World& world)
+{
+    std::vector<LevelProblem> found;
+    std::set<Tile> seen;
+    std::vector<Tile> open{tile_of(*world.player)};
+    size_t more = 0;
+    while (!open.empty()) {
+        auto [column, row] = open.back();
+        open.pop_back();
+        if (column < 0 || row < 0 || column >= tiles.columns || row >= tiles.rows || tiles.wall(column, row) ||
+            !seen.insert({column, row}).second)
+            continue;
+        if (column == 0 || row == 0 || column == tiles.columns - 1 || row == tiles.rows - 1) {
+            if (found.size() < MOST_OPENINGS)
+                found.push_back({row, column,
+                                 "the border of walls is open here: the knight or a block could leave "
+                                 "the level and fall for ever"});
+            else
+                ++more;
+        }
+        for (Tile next : {Tile{column - 1, row}, Tile{column + 1, row}, Tile{column, row - 1}, Tile{column, row + 1}})
+            open.push_back(next);
+    }
+    if (more > 0)
+        found.push_back({-1, -1, "and " + std::to_string(more) + " more openings in the border"});
+    std::sort(found.begin(), found.end(), [](const LevelProblem& a, const LevelProblem& b) {
+        return std::tie(a.row, a.column) < std::tie(b.row, b.column);
+    });
+    return found;
+}
+
+std::vector<LevelProblem> headroom_problems(const World& world)
+{
+    const Headroom least = least_headroom(world);
+    const int gifts = static_cast<int>(world.lying_gifts.size());
+    const int lift = TILE * gifts;
+    if (gifts == 0 || least.room == INT_MAX || least.room > lift)
+        return {};
+    return {{least.feet / TILE - 1, least.x / TILE,
+             "the knight can stand here to set gifts down with " + std::to_string(least.room) +
+                 " px above his head: the level's " + std::to_string(gifts) + " gifts stacked here would lift him " +
+                 std::to_string(lift) + " px, through the top of the level"}};
+}
+
+}  // namespace
+
+Headroom least_headroom(const World& world)
+{
+    Tiles tiles;
+    for (const GameObject* wall : world.colliders) {
+        tiles.walls.insert({wall->rect.x / TILE, wall->rect.y / TILE});
+        tiles.rows = std::max(tiles.rows, wall->rect.y / TILE + 1);
+    }
+    // Inside a wall the knight has no place to stand, only a stage of a climb.
+    auto inside_wall = [&](int x, int feet) {
+        for (int column = x / TILE; column <= (x + KNIGHT_WIDTH - 1) / TILE; ++column)
+            for (int row = (feet - KNIGHT_HEIGHT) / TILE; row <= (feet - 1) / TILE; ++row)
+                if (tiles.wall(column, row))
+                    return true;
+        return false;
+    };
+    // Where the top border ends, column by column; an open top ends at 0.
+    auto border_bottom = [&](int column) {
+        int row = 0;
+        while (tiles.wall(column, row))
+            ++row;
+        return row * TILE;
+    };
+    // Every place in the band on top of a wall with room for him, whether or
+    // not a jump gets him there: climbing out of a ceiling can put him on any.
+    Headroom least;
+    const int princess_centre = world.princess->rect.centerx();
+    for (int side : {-1, 1})
+        for (int d = SET_DOWN_NEAR; d <= SET_DOWN_FAR; ++d) {
+            const int x = princess_centre + side * d - KNIGHT_WIDTH / 2;
+            const int first = x / TILE, last = (x + KNIGHT_WIDTH - 1) / TILE;
+            int border = 0;
+            for (int column = first; column <= last; ++column)
+                border = std::max(border, border_bottom(column));
+            for (int column = first; column <= last; ++column)
+                for (int row = 1; row < tiles.rows; ++row) {
+                    if (!tiles.wall(column, row) || tiles.wall(column, row - 1))
+                        continue;
+                    const int feet = row * TILE;
+                    if (inside_wall(x, feet))
+                        continue;
+                    const int room = feet - KNIGHT_HEIGHT - border;
+                    if (room < least.room)
+                        least = {room, x, feet};
+                }
+        }
+    return least;
+}
+
+std::vector<LevelProblem> check_level(const std::string& text, const std::string& file_name)
+{
+    World world;
+    int width = 0, height = 0;
+    try {
+        std::tie(width, height) = load_map_text(world, text, file_name);
+    } catch (const GameError& error) {
+        return {{-1, -1, error.what()}};
+    }
+    std::vector<LevelProblem> problems;
+    if (!world.princess)
+        problems.push_back({-1, -1, "the level has no princess (no \"y\" tile): the game can never end"});
+    const Tiles tiles = tiles_of(world, width, height);
+    std::vector<LevelProblem> open = openings(tiles, world);
+    problems.insert(problems.end(), open.begin(), open.end());
+    // Stacks are measured against a closed top: through an opening he is lost anyway.
+    if (world.princess && open.empty()) {
+        std::vector<LevelProblem> low = headroom_problems(world);
+        problems.insert(problems.end(), low.begin(), low.end());
+    }
+    return problems;
+}
+
+}  // namespace orvellin

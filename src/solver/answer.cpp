@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+#include "solver/answer.h"
+
+#include "replay/script.h"
+#include "sim/frame.h"
+#include "sim/world_copy.h"
+
+#include <set>
+#include <sstream>
+
+namespace orvellin {
+
+namespace {
+
+std::string joined(const std::set<std::string>& kinds)
+{
+    std::string text;
+    for (const std::string& kind : kinds)
+        text += (text.empty() ? "" : ", ") + kind;
+    return text.empty() ? "none" : text;
+}
+
+}  // namespace
+
+std::string replay_failure(const std::string& text, const World& level, int width, int height, Ending ending)
+{
+    Script script;
+    try {
+        script = parse_script(text);
+    } catch (const ScriptError& error) {
+        return std::string("the script is bad: ") + error.what();
+    }
+    auto world = copy_world(level);
+    Camera camera(width, height);
+    ScriptPlayer player(script);
+    world->held_keys = [&player] { return player.held(); };
+    ScreenState state = ScreenState::start;
+    bool run = true;
+    long end_frames = 0;
+    for (ScriptPlayer::Step step; run && (step = player.next()) != ScriptPlayer::Step::end;) {
+        if (step != ScriptPlayer::Step::frame)
+            continue;
+        const bool was_end = state == ScreenState::end;
+        step_frame(*world, camera, state, run, end_frames, player.events());
+        if (was_end)
+            ++end_frames;
+        else if (state == ScreenState::end)
+            end_frames = 1;
+    }
+    if (state != ScreenState::end)
+        return "the replay does not end on the end screen";
+    if (ending_of(world->delivered_gifts) != ending)
+        return "the replay's end screen does not say: " + std::string(ending_message(ending));
+    return "";
+}
+
+std::string unfound_line(const Solution& r, size_t most_states)
+{
+    std::ostringstream line;
+    switch (r.outcome) {
+    case Solution::found: return "found";
+    case Solution::impossible: return "impossible: " + r.why;
+    case Solution::refused: return "not searched: " + r.why;
+    case Solution::exhausted:
+        line << "not found: searched every state its rules reach (" << r.states << " states) without a route; "
+             << "a route outside them may still exist. Its rules: " << r.why;
+        break;
+    case Solution::state_cap:
+        line << "not found: stopped at the state cap of " << most_states
+             << " states; more time will not help, a higher --max-states may (about 300 bytes a state)";
+        break;
+    case Solution::time_budget:
+        line << "not found: stopped at the time budget (" << r.states << " states); more --seconds may help";
+        break;
+    }
+    line << "; picked up " << joined(r.picked) << "; delivered " << joined(r.delivered);
+    return line.str();
+}
+
+}  // namespace orvellin
