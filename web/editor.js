@@ -788,10 +788,13 @@
   }
 
   // --- Where the editor starts: the link's level, else the shipped one.
+  const linkCode = () => (/^#level=(.+)$/.exec(window.location.hash) || [])[1];
   async function startLevel() {
-    const match = /^#level=(.+)$/.exec(window.location.hash);
-    if (match) return levelOfLink(match[1]);
-    return shippedLevel();
+    return linkCode() ? levelOfLink(linkCode()) : shippedLevel();
+  }
+  // A link pasted into this tab: its level, as an edit that can be undone.
+  async function onHashChange() {
+    if (linkCode()) load(await levelOfLink(linkCode()));
   }
   async function levelOfLink(code) {
     try {
@@ -865,6 +868,7 @@
     window.addEventListener('keydown', onKeyDown);
     window.addEventListener('keyup', onKeyUp);
     window.addEventListener('blur', () => onKeyUp({ code: 'Space' }));
+    window.addEventListener('hashchange', onHashChange);
     new ResizeObserver(redraw).observe(canvas);
   }
   function wireDrop() {

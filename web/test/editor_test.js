@@ -135,17 +135,25 @@ async function main() {
   const figures = {};
   const errors = [];
   try {
-    const page = await browser.newPage();
-    page.on('pageerror', (error) => errors.push(error.message));
-    await page.evaluateOnNewDocument(() => {
-      window.cspViolations = [];
-      document.addEventListener('securitypolicyviolation',
-                                (event) => window.cspViolations.push(event.violatedDirective + ' ' + event.blockedURI));
-      window.longTasks = [];
-      new PerformanceObserver((list) => {
-        for (const entry of list.getEntries()) window.longTasks.push({ start: entry.startTime, ms: entry.duration });
-      }).observe({ type: 'longtask', buffered: true });
-    });
+    // Each page notes its script errors, what its Content-Security-Policy
+    // stopped, and its main thread's long tasks.
+    const newPage = async function () {
+      const opened = await browser.newPage();
+      opened.on('pageerror', (error) => errors.push(error.message));
+      await opened.evaluateOnNewDocument(() => {
+        window.cspViolations = [];
+        document.addEventListener('securitypolicyviolation',
+                                  (event) => window.cspViolations.push(event.violatedDirective + ' ' + event.blockedURI));
+        window.longTasks = [];
+        new PerformanceObserver((list) => {
+          for (const entry of list.getEntries()) window.longTasks.push({ start: entry.startTime, ms: entry.duration });
+        }).observe({ type: 'longtask', buffered: true });
+      });
+      return opened;
+    };
+    const violations = [];
+    const noteViolations = async (opened) => violations.push(...await opened.evaluate(() => window.cspViolations));
+    const page = await newPage();
     const ready = () => page.waitForFunction(() => window.editor && window.editor.ready && window.editor.check !== null &&
                                              window.editor.artMs !== null, { timeout: 30000 });
 
@@ -253,35 +261,27 @@ async function main() {
     // the frames of the native solver.
     await page.click('#budget', { clickCount: 3 });
     await page.keyboard.type('20');
-    const solveStart = await page.evaluate(() => performance.now());
     await page.click('#solve');
-    const progress = new Set();
-    for (let i = 0; i < 300 && await page.$eval('#stop', (b) => !b.hidden); i++) {
-      progress.add(await page.$eval('#progress', (p) => p.textContent));
-      await sleep(100);
-    }
-    const solveEnd = await page.evaluate(() => performance.now());
+    await page.waitForFunction(() => document.getElementById('stop').hidden, { timeout: 30000 });
     const answers = await page.evaluate(() => window.editor.answers);
     const outcomes = ['all', 'star', 'impressed', 'tasteful'].map((e) => e + ' ' + (answers[e] ? answers[e].outcome : 'none'));
     check(outcomes.join(', ') === 'all impossible, star impossible, impressed found, tasteful found',
           'the solver finds the tasteful and impressed endings and proves the others impossible', outcomes.join(', '));
-    check([...progress].some((line) => /impressed/.test(line)), 'the progress line names the ending searched',
-          [...progress].slice(0, 3).join(' / '));
     const native = nativeFrames(level, 'impressed');
     const pageFrames = answers.impressed && answers.impressed.frames;
     check(native.frames !== null && native.frames === pageFrames, "the page's route to impressed has the native solver's frames",
           'page ' + pageFrames + ', native ' + native.frames + (native.frames === null ? ': ' + native.output.slice(0, 200) : ''));
     await settled(page);
     await page.screenshot({ path: path.join(work, 'editor-routes.png') });
-    const tasks = await page.evaluate((a, b) => window.longTasks.filter((t) => t.start >= a && t.start <= b), solveStart, solveEnd);
-    figures.longestTask = tasks.reduce((most, t) => Math.max(most, t.ms), 0);
-    figures.longTasks = tasks.length;
-    figures.solveSeconds = (solveEnd - solveStart) / 1000;
 
     // 4. A found route, watched in the game.
     await page.click('#answers li[data-ending="impressed"] .watch');
     frame = await gameFrame(page);
-    const watched = await frame.waitForFunction(() => Module._orvellin_screen() === 3, { timeout: 60000 }).then(() => true, () => false);
+    // The route's replay ends on the end screen and writes its last frame.
+    const watched = await frame.waitForFunction(() => Module._orvellin_screen() === 3, { timeout: 60000 })
+      .then(() => frame.waitForFunction(() => window.orvellin.trace.length > 0 || window.orvellin.error !== null,
+                                        { timeout: 30000 }))
+      .then(() => true, () => false);
     const last = await frame.evaluate(() => [window.orvellin.error, window.orvellin.trace[window.orvellin.trace.length - 1] || '']);
     check(watched && last[0] === null && last[1].includes(IMPRESSED), 'the watched route ends on the impressed ending',
           last[0] || last[1].slice(-160));
@@ -292,14 +292,36 @@ async function main() {
     await click(page, 5, 2);
     check(await page.$eval('#answers', (list) => list.className === 'stale' && list.textContent.includes('stale: the level changed')),
           'a change marks the answers stale');
-    await page.click('#solve');
-    await sleep(300);
     await page.keyboard.down('Control');
     await page.keyboard.press('z');
     await page.keyboard.up('Control');
-    const stopped = await page.evaluate(() => [document.getElementById('stop').hidden, document.getElementById('progress').textContent]);
-    check(stopped[0] && /level changed/.test(stopped[1]) && await levelText(page) === level, 'an undo stops the search under way',
-          stopped[1]);
+    check(await page.$eval('#answers', (list) => list.className === '') && await levelText(page) === level,
+          'undone, the answers are for the level again');
+    // The shipped level's every-gift ending keeps the solver busy: an edit
+    // ends its search.
+    const busy = await newPage();
+    await busy.goto(origin + '/editor.html');
+    await busy.waitForFunction(() => window.editor && window.editor.ready && window.editor.check !== null, { timeout: 30000 });
+    const solveStart = await busy.evaluate(() => performance.now());
+    await busy.click('#solve');
+    const ticks = await busy.waitForFunction(() => / all ending .*· 1 s$/.test(document.getElementById('progress').textContent),
+                                             { timeout: 10000 })
+      .then(() => busy.waitForFunction(() => / all ending .*· 4 s$/.test(document.getElementById('progress').textContent),
+                                       { timeout: 10000 }))
+      .then(() => true, () => false);
+    check(ticks, 'the progress line names the ending searched, its seconds ticking',
+          await busy.$eval('#progress', (p) => p.textContent));
+    const solveEnd = await busy.evaluate(() => performance.now());
+    const tasks = await busy.evaluate((a, b) => window.longTasks.filter((t) => t.start >= a && t.start <= b), solveStart, solveEnd);
+    figures.longestTask = tasks.reduce((most, t) => Math.max(most, t.ms), 0);
+    figures.longTasks = tasks.length;
+    figures.solveSeconds = (solveEnd - solveStart) / 1000;
+    await tile(busy, 'k');
+    await click(busy, 20, 5);
+    const stopped = await busy.evaluate(() => [document.getElementById('stop').hidden, document.getElementById('progress').textContent]);
+    check(stopped[0] && /level changed/.test(stopped[1]), 'an edit stops the search under way', stopped[1]);
+    await noteViolations(busy);
+    await busy.close();
 
     // 5. Shared: the file and the links.
     const downloads = path.join(work, 'downloads');
@@ -317,23 +339,26 @@ async function main() {
     const code = /#level=([A-Za-z0-9_-]+)$/.exec(links[0]);
     check(code && links[0].startsWith(origin + '/editor.html#level=') && links[1] === origin + '/index.html#level=' + code[1],
           'Copy link makes a link to edit the level and one to play it', links.join(' '));
-    const fresh = await browser.newPage();
-    fresh.on('pageerror', (error) => errors.push(error.message));
+    const fresh = await newPage();
     await fresh.goto(links[0]);
     await fresh.waitForFunction(() => window.editor && window.editor.ready && window.editor.check !== null, { timeout: 30000 });
     check(await fresh.evaluate(() => window.editor.text()) === level, "the link opens the level, byte for byte, in a fresh page");
-    await fresh.goto(origin + '/editor.html#level=' + code[1].slice(0, 9) + '!');
-    await fresh.waitForFunction(() => window.editor && window.editor.ready, { timeout: 30000 });
-    const broken = await fresh.evaluate(() => [window.editor.text(), document.getElementById('message').textContent]);
-    check(broken[0] === ('.'.repeat(16) + '\n').repeat(10) && broken[1] !== '' && !broken[1].includes('\n'),
-          "a link that does not decode says so in one line and opens an empty level", broken[1]);
+    await noteViolations(fresh);
+    await fresh.close();
+    const broken = await newPage();
+    await broken.goto(origin + '/editor.html#level=' + code[1].slice(0, 9) + '!');
+    await broken.waitForFunction(() => window.editor && window.editor.ready, { timeout: 30000 });
+    const refused = await broken.evaluate(() => [window.editor.text(), document.getElementById('message').textContent]);
+    check(refused[0] === ('.'.repeat(16) + '\n').repeat(10) && refused[1] !== '' && !refused[1].includes('\n'),
+          'a link that does not decode says so in one line and opens an empty level', refused[1]);
     // A file of short rows, opened: padded to its widest row.
     const short = path.join(work, 'short.txt');
     fs.writeFileSync(short, '99\r\n9x.y9\r\n9\r\n');
-    await (await fresh.$('#file')).uploadFile(short);
-    await fresh.waitForFunction(() => window.editor.text().startsWith('99...'), { timeout: 5000 }).catch(() => {});
-    check(await fresh.evaluate(() => window.editor.text()) === '99...\n9x.y9\n9....\n', 'Open… reads a file, its rows padded with "."');
-    await fresh.close();
+    await (await broken.$('#file')).uploadFile(short);
+    await broken.waitForFunction(() => window.editor.text().startsWith('99...'), { timeout: 5000 }).catch(() => {});
+    check(await broken.evaluate(() => window.editor.text()) === '99...\n9x.y9\n9....\n', 'Open… reads a file, its rows padded with "."');
+    await noteViolations(broken);
+    await broken.close();
     // And every edit undone: the empty grid again.
     await page.focus('#grid');
     await page.keyboard.down('Control');
@@ -341,7 +366,7 @@ async function main() {
     await page.keyboard.up('Control');
     check(await levelText(page) === emptyText, 'undoing every edit leads back to the empty grid');
 
-    const violations = await page.evaluate(() => window.cspViolations);
+    await noteViolations(page);
     check(violations.length === 0 && errors.length === 0, 'no script error and nothing against the Content-Security-Policy',
           violations.concat(errors).join(', '));
   } finally {
@@ -352,8 +377,10 @@ async function main() {
   console.log('figure: the editor adds ' + (transfer.sum / 1024).toFixed(1) + ' KiB of gzip -9 transfer (' + transfer.count + ' files)');
   console.log('figure: navigation to the first drawn grid ' + Math.round(figures.firstFrameMs) + ' ms, with all its art ' +
               Math.round(figures.artMs) + ' ms');
-  console.log('figure: while the solver ran (' + (figures.solveSeconds || 0).toFixed(1) + ' s), the longest main-thread task ' +
-              Math.round(figures.longestTask || 0) + ' ms, ' + (figures.longTasks || 0) + ' over 50 ms');
+  // The browser reports only tasks over 50 ms.
+  console.log('figure: while the solver ran (' + (figures.solveSeconds || 0).toFixed(1) + ' s), ' +
+              (figures.longTasks ? figures.longTasks + ' main-thread tasks over 50 ms, the longest ' +
+               Math.round(figures.longestTask) + ' ms' : 'no main-thread task over 50 ms'));
   process.exit(failures ? 1 : 0);
 }
 
