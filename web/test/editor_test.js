@@ -183,7 +183,8 @@ async function main() {
     await drag(page, [0, 1], [0, FLOOR]);
     edits += 3;
     const noKnight = (await problems(page)).filter((p) => /no knight/.test(p.text));
-    check(noKnight.length === 1, "without a knight, the loader's objection", noKnight.map((p) => p.text).join(' | '));
+    check(noKnight.length === 1 && await page.$eval('#play', (b) => b.disabled),
+          "without a knight, the loader's objection, and no play", noKnight.map((p) => p.text).join(' | '));
     await tile(page, 'x');
     await click(page, KNIGHT, FLOOR);
     await tile(page, 'a');
@@ -357,6 +358,37 @@ async function main() {
     await (await broken.$('#file')).uploadFile(short);
     await broken.waitForFunction(() => window.editor.text().startsWith('99...'), { timeout: 5000 }).catch(() => {});
     check(await broken.evaluate(() => window.editor.text()) === '99...\n9x.y9\n9....\n', 'Open… reads a file, its rows padded with "."');
+    // Pick, erase, and the view: Ctrl+wheel zooms about the mouse, the
+    // middle button drags the level, an arrow key scrolls it.
+    await broken.keyboard.press('i');
+    await click(broken, 3, 1);
+    await broken.keyboard.press('e');
+    await click(broken, 1, 1);
+    check(await broken.$eval('#palette .on', (b) => b.dataset.ch) === 'y' &&
+          await broken.evaluate(() => window.editor.text()) === '99...\n9..y9\n9....\n', 'pick takes a tile into the palette, erase empties a cell');
+    const zoomBefore = await broken.evaluate(() => window.editor.view.zoom);
+    const under = await cellPoint(broken, 4, 2);
+    await broken.mouse.move(under.x, under.y);
+    await broken.keyboard.down('Control');
+    await broken.mouse.wheel({ deltaY: -100 });
+    await broken.keyboard.up('Control');
+    const still = await cellPoint(broken, 4, 2);
+    const zoomAfter = await broken.evaluate(() => window.editor.view.zoom);
+    check(zoomAfter > zoomBefore && Math.abs(still.x - under.x) < 64 * zoomAfter / 2 && Math.abs(still.y - under.y) < 64 * zoomAfter / 2,
+          'Ctrl+wheel zooms in about the mouse', zoomBefore + ' -> ' + zoomAfter);
+    await broken.mouse.down({ button: 'middle' });
+    await broken.mouse.move(under.x - 40, under.y - 30, { steps: 4 });
+    await broken.mouse.up({ button: 'middle' });
+    const dragged = await cellPoint(broken, 4, 2);
+    await broken.keyboard.press('ArrowLeft');
+    const scrolled = await cellPoint(broken, 4, 2);
+    check(Math.round(dragged.x - still.x) === -40 && Math.round(dragged.y - still.y) === -30 && scrolled.x > dragged.x,
+          'the middle button drags the level, an arrow key scrolls it');
+    // The edges: a level never smaller than one tile.
+    for (let i = 0; i < 6; i++) await broken.click('[data-edge="right"][data-step="-1"]');
+    await broken.click('[data-edge="top"][data-step="1"]');
+    check(await broken.evaluate(() => window.editor.text()) === '.\n9\n9\n9\n', 'the edges shrink and grow the level, never below a tile',
+          JSON.stringify(await broken.evaluate(() => window.editor.text())));
     await noteViolations(broken);
     await broken.close();
     // And every edit undone: the empty grid again.
