@@ -98,7 +98,7 @@
     showHistory();
   }
   function restore(from, to) {
-    if (!from.length) return;
+    if (!from.length || before !== null) return;
     to.push(text());
     grid = parseLevel(from.pop());
     levelChanged();
@@ -375,6 +375,7 @@
     $('verdict').className = good ? 'good' : '';
     for (const problem of api.check.problems) list.appendChild(problemItem(problem));
     $('play').disabled = !good;
+    showTitle();
   }
   function problemItem(problem) {
     const item = document.createElement('li');
@@ -524,11 +525,15 @@
   }
   function showWhere(cell) {
     hover = cell;
-    const inside = inLevel(cell);
-    $('where').textContent = inside ? '· line ' + (cell.r + 1) + ', column ' + (cell.c + 1) : '';
-    const problems = inside ? problemsAt(cell) : [];
-    canvas.title = problems.length ? problems.join('\n') : inside ? BY_CHAR.get(grid[cell.r][cell.c]).name : '';
+    $('where').textContent = inLevel(cell) ? '· line ' + (cell.r + 1) + ', column ' + (cell.c + 1) : '';
+    showTitle();
     redraw();
+  }
+  // The hovered cell's problems, else what it holds.
+  function showTitle() {
+    const inside = hover && inLevel(hover);
+    const problems = inside ? problemsAt(hover) : [];
+    canvas.title = problems.length ? problems.join('\n') : inside ? BY_CHAR.get(grid[hover.r][hover.c]).name : '';
   }
   function onWheel(event) {
     event.preventDefault();
@@ -582,7 +587,9 @@
     canvas.classList.add('pan');
   }
   function onKeyUp(event) {
-    if (event.code === 'Space') {
+    if (event.code === 'Space' && spaceHeld) {
+      // The Space that panned presses no button that has the focus.
+      if (event.preventDefault) event.preventDefault();
       spaceHeld = false;
       canvas.classList.remove('pan');
     }
@@ -617,8 +624,10 @@
   }
 
   // --- The solver, in its worker: an answer for each ending. The endings
-  // are asked one at a time, each with what is left of the budget, so that
-  // the budget bounds the whole search whatever the worker does with it.
+  // are asked one at a time, so that the budget bounds the whole search;
+  // the fewest gifts first, as those searches end soonest, each with its
+  // share of what is left, and every gift last, with all that is left.
+  const SEARCH_ORDER = ['tasteful', 'impressed', 'star', 'all'];
   let worker = null, solvedLevel = null, started = 0, ticker = 0, searching = '', budget = 60, queue = [];
   let current = null;
   api.answers = {};
@@ -628,7 +637,7 @@
     $('budget').value = budget;
     solvedLevel = text();
     api.answers = {};
-    queue = ENDINGS.slice();
+    queue = SEARCH_ORDER.slice();
     worker = new Worker('solver-worker.js');
     worker.onmessage = (event) => onSolverMessage(event.data);
     worker.onerror = function (event) {
@@ -648,9 +657,10 @@
       endSearch('Done in ' + elapsed() + ' s.');
       return;
     }
+    const share = left / queue.length;
     const ending = current = queue.shift();
     searching = 'Searching for the ' + ending + ' ending (' + (ENDINGS.length - queue.length) + ' of ' + ENDINGS.length + ')';
-    worker.postMessage({ type: 'solve', level: solvedLevel, endings: [ending], seconds: left });
+    worker.postMessage({ type: 'solve', level: solvedLevel, endings: [ending], seconds: share });
     showProgress();
     showAnswers();
   }
@@ -707,7 +717,7 @@
     state_cap: 'not found: the search reached its limit of states',
     time_budget: 'not found within the time budget',
     refused: 'not searched: the solver refused the level',
-    unsearched: 'not searched: the time budget was spent on the endings before',
+    unsearched: 'not searched: the time budget was spent',
   };
   function answerItem(ending, answer) {
     const item = document.createElement('li');
@@ -838,6 +848,7 @@
     $('new').addEventListener('click', askSize);
     $('make').addEventListener('click', makeEmpty);
     $('cancel').addEventListener('click', () => $('ask-size').close());
+    $('ask-size').addEventListener('keydown', (event) => event.key === 'Enter' && makeEmpty());
     $('shipped').addEventListener('click', async () => load(await shippedLevel()));
     $('open').addEventListener('click', () => $('file').click());
     $('file').addEventListener('change', function () {

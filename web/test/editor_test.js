@@ -298,17 +298,18 @@ async function main() {
     await page.keyboard.up('Control');
     check(await page.$eval('#answers', (list) => list.className === '') && await levelText(page) === level,
           'undone, the answers are for the level again');
-    // The shipped level's every-gift ending keeps the solver busy: an edit
-    // ends its search.
+    // The shipped level keeps the solver busy for a while: an edit ends its
+    // search.
     const busy = await newPage();
     await busy.goto(origin + '/editor.html');
     await busy.waitForFunction(() => window.editor && window.editor.ready && window.editor.check !== null, { timeout: 30000 });
     const solveStart = await busy.evaluate(() => performance.now());
     await busy.click('#solve');
-    const ticks = await busy.waitForFunction(() => / all ending .*· 1 s$/.test(document.getElementById('progress').textContent),
-                                             { timeout: 10000 })
-      .then(() => busy.waitForFunction(() => / all ending .*· 4 s$/.test(document.getElementById('progress').textContent),
-                                       { timeout: 10000 }))
+    const searching = (s) => new RegExp('^Searching for the (all|star|impressed|tasteful) ending \\([1-4] of 4\\) · ' + s + ' s$');
+    const ticks = await busy.waitForFunction((re) => new RegExp(re).test(document.getElementById('progress').textContent),
+                                             { timeout: 10000 }, searching(1).source)
+      .then(() => busy.waitForFunction((re) => new RegExp(re).test(document.getElementById('progress').textContent),
+                                       { timeout: 10000 }, searching(4).source))
       .then(() => true, () => false);
     check(ticks, 'the progress line names the ending searched, its seconds ticking',
           await busy.$eval('#progress', (p) => p.textContent));
