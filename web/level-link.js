@@ -13,7 +13,8 @@
   // Far more than any level a maker draws (the shipped one is 2 KB), far
   // less than would trouble the page.
   const MOST_TEXT = 1024 * 1024;
-  const MOST_CODE = 2 * MOST_TEXT;
+  // A browser takes addresses of up to 2 MB.
+  const MOST_CODE = MOST_TEXT;
 
   async function bytesOf(stream, most) {
     const reader = stream.getReader();

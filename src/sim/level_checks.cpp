@@ -8,6 +8,7 @@
 #include "sim/sizes.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -19,6 +20,10 @@ namespace {
 // A maker fixing an open border needs the first few openings, not a list
 // as long as the level's edge.
 constexpr size_t MOST_OPENINGS = 12;
+// The checks walk the level's tiles: a level from a link or a dropped file
+// may claim billions of them (a long first line, many lines), and the
+// editor must answer after every change. No level a maker draws comes near.
+constexpr long MOST_TILES = 1L << 20;
 
 using Tile = std::pair<int, int>;  // (column, row)
 
@@ -97,13 +102,14 @@ std::vector<LevelProblem> headroom_problems(const World& world)
 Headroom least_headroom(const World& world)
 {
     Tiles tiles;
+    std::map<int, std::set<int>> wall_rows;  // by column: a level's walls, not its every tile, are walked
     for (const GameObject* wall : world.colliders) {
         tiles.walls.insert({wall->rect.x / TILE, wall->rect.y / TILE});
-        tiles.rows = std::max(tiles.rows, wall->rect.y / TILE + 1);
+        wall_rows[wall->rect.x / TILE].insert(wall->rect.y / TILE);
     }
     // Inside a wall the knight has no place to stand, only a stage of a climb.
-    auto inside_wall = [&](int x, int feet) {
-        for (int column = x / TILE; column <= (x + KNIGHT_WIDTH - 1) / TILE; ++column)
+    auto inside_wall = [&](int first, int last, int feet) {
+        for (int column = first; column <= last; ++column)
             for (int row = (feet - KNIGHT_HEIGHT) / TILE; row <= (feet - 1) / TILE; ++row)
                 if (tiles.wall(column, row))
                     return true;
@@ -118,27 +124,38 @@ Headroom least_headroom(const World& world)
     };
     // Every place in the band on top of a wall with room for him, whether or
     // not a jump gets him there: climbing out of a ceiling can put him on any.
+    // Places over the same columns have the same room: the first of them
+    // stands for the rest.
     Headroom least;
     const int princess_centre = world.princess->rect.centerx();
-    for (int side : {-1, 1})
+    for (int side : {-1, 1}) {
+        std::pair<int, int> measured{1, 0};
         for (int d = SET_DOWN_NEAR; d <= SET_DOWN_FAR; ++d) {
             const int x = princess_centre + side * d - KNIGHT_WIDTH / 2;
             const int first = x / TILE, last = (x + KNIGHT_WIDTH - 1) / TILE;
+            if (std::pair{first, last} == measured)
+                continue;
+            measured = {first, last};
             int border = 0;
             for (int column = first; column <= last; ++column)
                 border = std::max(border, border_bottom(column));
-            for (int column = first; column <= last; ++column)
-                for (int row = 1; row < tiles.rows; ++row) {
-                    if (!tiles.wall(column, row) || tiles.wall(column, row - 1))
+            for (int column = first; column <= last; ++column) {
+                auto walls = wall_rows.find(column);
+                if (walls == wall_rows.end())
+                    continue;
+                for (int row : walls->second) {
+                    if (row < 1 || tiles.wall(column, row - 1))
                         continue;
                     const int feet = row * TILE;
-                    if (inside_wall(x, feet))
+                    if (inside_wall(first, last, feet))
                         continue;
                     const int room = feet - KNIGHT_HEIGHT - border;
                     if (room < least.room)
                         least = {room, x, feet};
                 }
+            }
         }
+    }
     return least;
 }
 
@@ -151,6 +168,10 @@ std::vector<LevelProblem> check_level(const std::string& text, const std::string
     } catch (const GameError& error) {
         return {{-1, -1, error.what()}};
     }
+    if (static_cast<long>(width / TILE) * (height / TILE) > MOST_TILES)
+        return {{-1, -1,
+                 "the level is too large to check: " + std::to_string(width / TILE) + " by " +
+                     std::to_string(height / TILE) + " tiles, more than " + std::to_string(MOST_TILES) + " in all"}};
     std::vector<LevelProblem> problems;
     if (!world.princess)
         problems.push_back({-1, -1, "the level has no princess (no \"y\" tile): the game can never end"});

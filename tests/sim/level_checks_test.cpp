@@ -109,6 +109,9 @@ TEST(LevelChecks, NamesEachProblemOnItsTile)
         {"a princess under a low ceiling", LOW_CEILING, {{4, 4, "would lift him 192 px"}}},
         // Walled off from the knight, an open edge is no way out.
         {"an opening the knight cannot reach", "1111111\n1.....1\n1x...y1\n1111111\n111.111\n.......\n", {}},
+        // A link's few kilobytes can claim billions of tiles: refused, not walked.
+        {"a level too large to check", std::string(3000, '1') + "\nx" + std::string(2000, '\n'),
+         {{-1, -1, "too large to check: 3000 by 2001 tiles"}}},
     };
     for (const Case& c : cases) {
         const std::vector<LevelProblem> found = check_level(c.level, "level.txt");

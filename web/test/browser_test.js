@@ -26,14 +26,16 @@ function check(ok, what, detail) {
   if (!ok) failures += 1;
 }
 
-// The native driver in a resource directory of the shipped data: its trace
-// and the pictures its script saves.
-function native(name, script, args = []) {
+// The native driver in a resource directory of the shipped data (or of the
+// level given): its trace and the pictures its script saves.
+function native(name, script, args = [], level = null) {
   const dir = path.join(work, name);
   fs.rmSync(dir, { recursive: true, force: true });
   fs.mkdirSync(dir, { recursive: true });
-  for (const sub of ['sprites', 'soundtrack', 'fonts', 'map.txt'])
-    fs.symlinkSync(path.join(root, 'data', sub), path.join(dir, sub));
+  for (const sub of ['sprites', 'soundtrack', 'fonts', 'map.txt']) {
+    if (sub === 'map.txt' && level !== null) fs.writeFileSync(path.join(dir, sub), level);
+    else fs.symlinkSync(path.join(root, 'data', sub), path.join(dir, sub));
+  }
   fs.writeFileSync(path.join(dir, 'script.txt'), script);
   const trace = execFileSync(nativeReplay, [...args, 'script.txt'], { cwd: dir }).toString();
   return { dir, trace };
@@ -436,6 +438,37 @@ async function main() {
             'a replay ' + what + ' is refused in one clean line', line.slice(0, 160));
     }
     other.close();
+
+    // A level in a link's fragment: played as the native game plays it as
+    // map.txt, a route on it too; a link that holds no playable level gets
+    // one line.
+    const level = '1111111111\n1........1\n1x....a.y1\n1111111111\n';
+    const route = 'press return\nframes 1\nhold d\nframes 30\npress s\nframes 1\nframes 60\n';
+    const code = (text) => page.evaluate((t) => LevelLink.encode(t), text);
+    await page.goto(origin + '/index.html#level=' + await code(level) + '&route=' + await code(route));
+    await page.waitForFunction(() => window.orvellin.ended !== null, { timeout: 30000 });
+    const linked = await page.evaluate(() => window.orvellin.trace.slice(-1)[0]);
+    const linkedNative = native('linked-level', route, [], level).trace.trim().split('\n').pop();
+    check(linked === linkedNative, 'a level and a route from a link play as the native game plays them', linked);
+    await page.goto(origin + '/index.html');
+    await page.waitForFunction(() => window.orvellin.firstFrameMs !== null, { timeout: 30000 });
+    await page.goto(origin + '/index.html#level=' + await code(level));
+    const pasted = await page.waitForFunction(
+      () => window.orvellin.firstFrameMs !== null && Module._orvellin_knight_x() === 64 && Module._orvellin_knight_y() === 64,
+      { timeout: 30000 }).then(() => true, () => false);
+    check(pasted, 'a level link pasted into an open game starts that level');
+    const badLinks = [
+      ['cut short', (await code(level)).slice(0, 12), /cannot be played: its level is damaged/],
+      ['of other letters', 'not a level!', /cannot be played: it is not a level's code/],
+      ['of a level the loader refuses', await code('111\n1.1\n111\n'), /map\.txt: the level has no knight/],
+      ['far too long', 'A'.repeat(MB + 1), /cannot be played: it is too long/],
+    ];
+    for (const [what, bad, expected] of badLinks) {
+      await page.goto('about:blank');
+      await page.goto(origin + '/index.html#level=' + bad);
+      const line = await errorLine(page);
+      check(expected.test(line) && line.length < 160, 'a level link ' + what + ' gets one line', line.slice(0, 160));
+    }
 
     // Opened from disk, after unzipping: the page says how to serve it.
     await page.goto('file://' + path.join(site, 'index.html'));
