@@ -9,8 +9,8 @@
 'use strict';
 (function () {
   const TILE = 64;
-  // Each tile the level file knows, in the palette's order. `shift` is the
-  // key with Shift that picks it (digits alone pick the walls).
+  // Each tile the level file knows, in the palette's order. Its key: a
+  // digit for a wall, Shift and its letter for the others, '.' for empty.
   const TILES = [
     { ch: '1', label: 'brick', name: 'Wall: brick', image: 'wall_brick' },
     { ch: '2', label: 'top', name: 'Wall: top edge', image: 'wall_n' },
@@ -359,7 +359,9 @@
       api.check = JSON.parse(checker.ccall('orvellin_check', 'string', ['string'], [text()]));
     } catch (error) {
       api.check = null;
+      $('play').disabled = true;
       say("The game's checks failed: " + error.message);
+      return;
     }
     showProblems();
   }

@@ -240,6 +240,46 @@ async function main() {
       '9.x.a.e..y.9\n' + '9'.repeat(W) + '\n';
     check(level === expected, 'the drawn level is the text meant', JSON.stringify(level));
 
+    // At full size, the game's pixels where the game puts them: a wall
+    // filling its tile, the knight standing on his with his head in the tile
+    // above.
+    await page.keyboard.down('Control');
+    for (let i = 0; i < 3; i++) await page.keyboard.press('Equal');
+    await page.keyboard.up('Control');
+    await page.mouse.move(1, 1);
+    // The level's top-left corner into sight.
+    for (let i = 0; i < 8 && await page.evaluate(() => window.editor.view.x >= 0); i++) await page.keyboard.press('ArrowLeft');
+    for (let i = 0; i < 8 && await page.evaluate(() => window.editor.view.y >= 0); i++) await page.keyboard.press('ArrowUp');
+    await settled(page);
+    const art = await page.evaluate(async (knightColumn, floor) => {
+      const grid = document.getElementById('grid');
+      const view = window.editor.view;
+      const shown = (x, y) => Array.from(grid.getContext('2d').getImageData(Math.round(x - view.x), Math.round(y - view.y), 1, 1).data);
+      const own = async (name, x, y) => {
+        const image = new Image();
+        image.src = 'art/' + name + '.png';
+        await image.decode();
+        const c = document.createElement('canvas');
+        c.width = image.width;
+        c.height = image.height;
+        c.getContext('2d').drawImage(image, 0, 0);
+        return Array.from(c.getContext('2d').getImageData(x, y, 1, 1).data);
+      };
+      // A solid pixel of the knight's upper half (the tile above his).
+      const spots = [[40, 20], [48, 30], [30, 40], [56, 24], [44, 50]];
+      let knight = null;
+      for (const [x, y] of spots) {
+        const mine = await own('knight_idle_1', x, y);
+        if (mine[3] === 255) {
+          knight = [mine, shown(knightColumn * 64 + x, (floor + 1) * 64 - 128 + y)];
+          break;
+        }
+      }
+      return { zoom: view.zoom, wall: [await own('wall_full', 21, 37), shown(21, 37)], knight: knight };
+    }, KNIGHT, FLOOR);
+    check(art.zoom === 1 && art.wall[0].join() === art.wall[1].join() && art.knight && art.knight[0].join() === art.knight[1].join(),
+          "at zoom 1 the grid shows the art's own pixels, the knight a tile above his", JSON.stringify(art));
+
     // 2. Played in the game, which starts on this level.
     await page.evaluate(() => { window.editor.view.x += 37; });
     const viewBefore = await page.evaluate(() => JSON.stringify(window.editor.view));
