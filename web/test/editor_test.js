@@ -399,6 +399,20 @@ async function main() {
     await (await broken.$('#file')).uploadFile(short);
     await broken.waitForFunction(() => window.editor.text().startsWith('99...'), { timeout: 5000 }).catch(() => {});
     check(await broken.evaluate(() => window.editor.text()) === '99...\n9x.y9\n9....\n', 'Open… reads a file, its rows padded with "."');
+    // A file dropped on the page opens too.
+    const dropped = path.join(work, 'dropped.txt');
+    fs.writeFileSync(dropped, '9y\n9x\n');
+    const target = await cellPoint(broken, 1, 1);
+    const data = { items: [], files: [dropped], dragOperationsMask: 1 };
+    await broken.mouse.dragEnter(target, data);
+    await broken.mouse.dragOver(target, data);
+    await broken.mouse.drop(target, data);
+    await broken.waitForFunction(() => window.editor.text() === '9y\n9x\n', { timeout: 5000 }).catch(() => {});
+    check(await broken.evaluate(() => window.editor.text()) === '9y\n9x\n', 'a file dropped on the page opens');
+    await broken.keyboard.down('Control');
+    await broken.keyboard.press('z');
+    await broken.keyboard.up('Control');
+
     // Pick, erase, and the view: Ctrl+wheel zooms about the mouse, the
     // middle button drags the level, an arrow key scrolls it.
     await broken.keyboard.press('i');
