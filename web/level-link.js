@@ -16,7 +16,10 @@
   // A browser takes addresses of up to 2 MB.
   const MOST_CODE = MOST_TEXT;
 
-  async function bytesOf(stream, most) {
+  // A stream's bytes, piece by piece: at most `most` of them (more throws
+  // 'too big'), the count so far reported to `progress`. The game's page
+  // reads its downloads with it too.
+  async function readAtMost(stream, most, progress) {
     const reader = stream.getReader();
     const parts = [];
     let size = 0;
@@ -26,9 +29,10 @@
       size += value.length;
       if (size > most) {
         reader.cancel();
-        throw new Error('it holds more than ' + most / 1048576 + ' MB of text');
+        throw new Error('too big');
       }
       parts.push(value);
+      if (progress) progress(size);
     }
     const bytes = new Uint8Array(size);
     let at = 0;
@@ -41,7 +45,7 @@
 
   async function encode(text) {
     const packed = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
-    const bytes = await bytesOf(packed, Infinity);
+    const bytes = await readAtMost(packed, Infinity);
     let binary = '';
     for (let i = 0; i < bytes.length; i += 0x8000)
       binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
@@ -61,9 +65,9 @@
     const packed = Uint8Array.from(binary, (c) => c.charCodeAt(0));
     let bytes;
     try {
-      bytes = await bytesOf(new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate-raw')), MOST_TEXT);
+      bytes = await readAtMost(new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate-raw')), MOST_TEXT);
     } catch (error) {
-      if (/MB of text/.test(error.message)) throw error;
+      if (error.message === 'too big') throw new Error('it holds more than ' + MOST_TEXT / 1048576 + ' MB of text');
       throw new Error('its level is damaged (it was cut or changed)');
     }
     try {
@@ -73,5 +77,5 @@
     }
   }
 
-  scope.LevelLink = { encode: encode, decode: decode };
+  scope.LevelLink = { encode: encode, decode: decode, readAtMost: readAtMost };
 })(self);

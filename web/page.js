@@ -297,33 +297,12 @@
   const DATA = 'orvellin.data';
   const expectedDigest = (document.querySelector('meta[name="orvellin-data-sha256"]') || {}).content;
   let data = null;
-  // A response's body, piece by piece: at most `most` bytes, whatever the
-  // server says of the size (more throws 'too big'), each piece reported to
-  // `progress`.
+  // A response's body: at most `most` bytes, whatever the server says of
+  // the size (more throws 'too big'), each piece reported to `progress`.
   async function bodyOf(response, most, progress) {
     const total = Number(response.headers.get('Content-Length')) || 0;
     if (total > most) throw new Error('too big');
-    const reader = response.body.getReader();
-    const parts = [];
-    let received = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      received += value.length;
-      if (received > most) {
-        reader.cancel();
-        throw new Error('too big');
-      }
-      parts.push(value);
-      if (progress) progress(received, total);
-    }
-    const bytes = new Uint8Array(received);
-    let at = 0;
-    for (const part of parts) {
-      bytes.set(part, at);
-      at += part.length;
-    }
-    return bytes;
+    return LevelLink.readAtMost(response.body, most, progress && function (received) { progress(received, total); });
   }
   async function fetchData() {
     const response = await fetch(DATA);

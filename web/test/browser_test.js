@@ -454,7 +454,9 @@ async function main() {
     await page.waitForFunction(() => window.orvellin.firstFrameMs !== null, { timeout: 30000 });
     await page.goto(origin + '/index.html#level=' + await code(level));
     const pasted = await page.waitForFunction(
-      () => window.orvellin.firstFrameMs !== null && Module._orvellin_knight_x() === 64 && Module._orvellin_knight_y() === 64,
+      // Asked again as the page reloads itself: until its script runs, it has no game.
+      () => window.orvellin && window.orvellin.firstFrameMs !== null && Module._orvellin_knight_x() === 64 &&
+            Module._orvellin_knight_y() === 64,
       { timeout: 30000 }).then(() => true, () => false);
     check(pasted, 'a level link pasted into an open game starts that level');
     const badLinks = [
@@ -462,6 +464,7 @@ async function main() {
       ['of other letters', 'not a level!', /cannot be played: it is not a level's code/],
       ['of a level the loader refuses', await code('111\n1.1\n111\n'), /map\.txt: the level has no knight/],
       ['far too long', 'A'.repeat(MB + 1), /cannot be played: it is too long/],
+      ['that grows past a level\'s size', await code('x' + '.'.repeat(2 * MB)), /more than 1 MB of text/],
     ];
     for (const [what, bad, expected] of badLinks) {
       await page.goto('about:blank');
