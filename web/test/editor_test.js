@@ -223,8 +223,17 @@ async function main() {
     const undone = await levelText(page);
     await page.keyboard.press('y');
     await page.keyboard.up('Control');
+    const redone = await levelText(page);
+    await page.click('#undo');
+    const undoneByButton = await levelText(page);
+    await page.keyboard.down('Control');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('z');
+    await page.keyboard.up('Shift');
+    await page.keyboard.up('Control');
     check(undone.split('\n').every((row) => !row || row.endsWith('.') || row === '9'.repeat(W)) &&
-          await levelText(page) === walled, 'a stroke is one undo step, and Ctrl+Y brings it back');
+          redone === walled && undoneByButton === undone && await levelText(page) === walled,
+          'a stroke is one undo step (Ctrl+Z, the button), and Ctrl+Y or Ctrl+Shift+Z brings it back');
     now = await problems(page);
     check(now.length === 1 && /princess/.test(now[0].text), 'with the border closed, only the princess is missing',
           now.map((p) => p.text).join(' | '));
@@ -437,8 +446,18 @@ async function main() {
     const dragged = await cellPoint(broken, 4, 2);
     await broken.keyboard.press('ArrowLeft');
     const scrolled = await cellPoint(broken, 4, 2);
-    check(Math.round(dragged.x - still.x) === -40 && Math.round(dragged.y - still.y) === -30 && scrolled.x > dragged.x,
-          'the middle button drags the level, an arrow key scrolls it');
+    const textBefore = await broken.evaluate(() => window.editor.text());
+    await broken.keyboard.down('Space');
+    await broken.mouse.move(scrolled.x, scrolled.y);
+    await broken.mouse.down();
+    await broken.mouse.move(scrolled.x + 20, scrolled.y + 10, { steps: 4 });
+    await broken.mouse.up();
+    await broken.keyboard.up('Space');
+    const spaced = await cellPoint(broken, 4, 2);
+    check(Math.round(dragged.x - still.x) === -40 && Math.round(dragged.y - still.y) === -30 && scrolled.x > dragged.x &&
+          Math.round(spaced.x - scrolled.x) === 20 && Math.round(spaced.y - scrolled.y) === 10 &&
+          await broken.evaluate(() => window.editor.text()) === textBefore,
+          'the middle button, or the left with Space held, drags the level without painting; an arrow key scrolls it');
     // The edges: a level never smaller than one tile.
     for (let i = 0; i < 6; i++) await broken.click('[data-edge="right"][data-step="-1"]');
     await broken.click('[data-edge="top"][data-step="1"]');
