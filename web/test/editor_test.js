@@ -352,6 +352,8 @@ async function main() {
     const busy = await newPage();
     await busy.goto(origin + '/editor.html');
     await busy.waitForFunction(() => window.editor && window.editor.ready && window.editor.check !== null, { timeout: 30000 });
+    await busy.click('#budget', { clickCount: 3 });
+    await busy.keyboard.type('6');
     const solveStart = await busy.evaluate(() => performance.now());
     await busy.click('#solve');
     const searching = (s) => new RegExp('^Searching for the (all|star|impressed|tasteful) ending \\([1-4] of 4\\) · ' + s + ' s$');
@@ -362,11 +364,23 @@ async function main() {
       .then(() => true, () => false);
     check(ticks, 'the progress line names the ending searched, its seconds ticking',
           await busy.$eval('#progress', (p) => p.textContent));
+    await busy.waitForFunction(() => document.getElementById('stop').hidden, { timeout: 20000 }).catch(() => {});
     const solveEnd = await busy.evaluate(() => performance.now());
     const tasks = await busy.evaluate((a, b) => window.longTasks.filter((t) => t.start >= a && t.start <= b), solveStart, solveEnd);
     figures.longestTask = tasks.reduce((most, t) => Math.max(most, t.ms), 0);
     figures.longTasks = tasks.length;
     figures.solveSeconds = (solveEnd - solveStart) / 1000;
+    // The whole search within its budget, and what was not found said so.
+    const open = await busy.$$eval('#answers li', (items) => items.filter((li) => /not found within the time budget/.test(li.textContent))
+      .map((li) => li.dataset.ending + ': ' + li.querySelector('.line').textContent));
+    check(figures.solveSeconds < 6 + 2 && open.length > 0 && open.every((line) => /time budget \(\d+ states\)/.test(line)),
+          "a short budget bounds the whole search, and an ending not found says so with the solver's line",
+          figures.solveSeconds.toFixed(1) + ' s; ' + open.join(' | ').slice(0, 200));
+    await busy.screenshot({ path: path.join(work, 'editor-not-found.png') });
+    // Another search, stopped by an edit.
+    await busy.click('#solve');
+    await busy.waitForFunction((re) => new RegExp(re).test(document.getElementById('progress').textContent),
+                               { timeout: 10000 }, searching(1).source).catch(() => {});
     await tile(busy, 'k');
     await click(busy, 20, 5);
     const stopped = await busy.evaluate(() => [document.getElementById('stop').hidden, document.getElementById('progress').textContent]);
