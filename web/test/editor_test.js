@@ -302,6 +302,7 @@ async function main() {
     const ended = await frame.waitForFunction(() => Module._orvellin_screen() === 3, { timeout: 20000 }).then(() => true, () => false);
     await page.keyboard.up('d');
     check(ended, 'walking right with D in the game reaches the princess and an ending');
+    await page.screenshot({ path: path.join(work, 'editor-playing.png') });
     await page.click('#back');
     check(await page.$('#game') === null && await page.$eval('#overlay', (o) => o.hidden) &&
           await levelText(page) === level && await page.evaluate(() => JSON.stringify(window.editor.view)) === viewBefore,
