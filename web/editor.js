@@ -236,7 +236,9 @@
     drawPending = true;
     requestAnimationFrame(function () {
       drawPending = false;
-      if (checkPending) runCheck();
+      // A check that takes more than a frame (a level of many thousands of
+      // tiles) waits for the end of a drag, so that the stroke keeps up.
+      if (checkPending && !(drag && checkMs > 16)) runCheck();
       draw();
     });
   }
@@ -352,11 +354,14 @@
     answersMayBeStale();
     redraw();
   }
+  let checkMs = 0;
   function runCheck() {
     checkPending = false;
     if (!checker) return;
     try {
+      const began = performance.now();
       api.check = JSON.parse(checker.ccall('orvellin_check', 'string', ['string'], [text()]));
+      checkMs = performance.now() - began;
     } catch (error) {
       api.check = null;
       $('play').disabled = true;
@@ -524,6 +529,7 @@
     }
     if (drag.kind !== 'pan') commit();
     drag = null;
+    if (checkPending) redraw();
   }
   function showWhere(cell) {
     hover = cell;
