@@ -606,6 +606,8 @@
   // --- The game itself, in a frame over the editor, which is left as it
   // was. Removing the frame stops the game.
   function openGame(address, what) {
+    // One game at a time, however quickly P is pressed again.
+    if ($('game')) $('game').remove();
     const frame = document.createElement('iframe');
     frame.id = 'game';
     frame.title = 'Orvellin';
