@@ -451,7 +451,7 @@
       button.type = 'button';
       button.dataset.ch = tile.ch;
       button.title = tile.name + ' ("' + tile.ch + '"; key ' + paletteKey(tile) + ')';
-      if (tile.layer === 'figure') button.className = 'tall';
+      if (tile.layer === 'figure' || tile.layer === 'back') button.className = tile.layer;
       const image = document.createElement(tile.image ? 'img' : 'span');
       image.className = 'picture';
       if (tile.image) {
