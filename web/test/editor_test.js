@@ -80,10 +80,14 @@ async function click(page, c, r) {
 async function tile(page, ch) {
   await page.click('#palette [data-ch="' + ch + '"]');
 }
-const problems = (page) => page.evaluate(() => window.editor.check.problems);
 const levelText = (page) => page.evaluate(() => window.editor.text());
 async function settled(page) {
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+// The editor checks an edit on the next frame it draws.
+async function problems(page) {
+  await settled(page);
+  return page.evaluate(() => window.editor.check.problems);
 }
 
 // The game in the editor's frame, once its page has started.
