@@ -774,17 +774,24 @@
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
+  // A file's name as the page shows it: no control or direction marks that
+  // could make the line say something else, and short.
+  function shortName(name) {
+    const clean = name.replace(/[\u0000-\u001f\u007f\u200e\u200f\u202a-\u202e\u2066-\u2069]/g, '');
+    return clean.length > 60 ? clean.slice(0, 57) + '…' : clean || 'the file';
+  }
   async function openFile(file) {
     if (!file) return;
+    const name = shortName(file.name);
     if (file.size > MOST_BYTES) {
-      say(file.name + ' was not opened: it is larger than ' + MOST_BYTES / 1048576 + ' MB, far more than a level.');
+      say(name + ' was not opened: it is larger than ' + MOST_BYTES / 1048576 + ' MB, far more than a level.');
       return;
     }
     try {
       load(await file.text());
-      say('Opened ' + file.name + '.', true);
+      say('Opened ' + name + '.', true);
     } catch (error) {
-      say(file.name + ' could not be read: ' + error.message);
+      say(name + ' could not be read: ' + error.message);
     }
   }
   async function copyLink() {
