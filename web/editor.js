@@ -71,12 +71,20 @@
   // white space at both ends of a line removed); a character the game takes
   // for empty space becomes '.'. Shorter rows are padded with '.' to the
   // widest: the editor keeps every row the same length.
+  // The editor holds every tile of the level's rectangle, and a file or a
+  // link of a few megabytes could claim billions of them (a long line and
+  // many lines); the game's own checks stop at the same size.
+  const MOST_TILES = 1 << 20;
   function parseLevel(source) {
     const lines = source.replace(/^\uFEFF/, '').split(/\r\n|\r|\n/);
     if (lines.length > 1 && lines[lines.length - 1] === '') lines.pop();
-    const rows = lines.map((line) => Array.from(line.trim(), (ch) => (BY_CHAR.has(ch) ? ch : '.')));
+    // Trimmed as the game trims a line: of the ASCII blanks alone.
+    const rows = lines.map((line) => Array.from(line.replace(/^[ \t\v\f]+|[ \t\v\f]+$/g, ''),
+                                                (ch) => (BY_CHAR.has(ch) ? ch : '.')));
     let widest = 1;
     for (const row of rows) widest = Math.max(widest, row.length);
+    if (widest * rows.length > MOST_TILES)
+      throw new Error('it is ' + widest + ' by ' + rows.length + ' tiles, more than the editor holds (' + MOST_TILES + ')');
     return rows.map((row) => row.concat(new Array(widest - row.length).fill('.')));
   }
   function emptyLevel(w, h) {
@@ -110,12 +118,23 @@
   }
 
   // A whole new level, as one edit (or the first, which has none to undo).
+  // False when the level is refused (and said why): the editor keeps the
+  // level it had, or, at its start, opens an empty one.
   function load(source, first) {
+    let rows;
+    try {
+      rows = parseLevel(source);
+    } catch (error) {
+      say('The level was not opened: ' + error.message + '.');
+      if (!first) return false;
+      rows = emptyLevel(16, 10);
+    }
     if (!first) begin();
-    grid = parseLevel(source);
+    grid = rows;
     if (!first) commit();
     fitZoom();
     levelChanged();
+    return true;
   }
 
   function setCell(c, r, ch) {
@@ -788,8 +807,7 @@
       return;
     }
     try {
-      load(await file.text());
-      say('Opened ' + name + '.', true);
+      if (load(await file.text())) say('Opened ' + name + '.', true);
     } catch (error) {
       say(name + ' could not be read: ' + error.message);
     }

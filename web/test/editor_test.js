@@ -437,6 +437,16 @@ async function main() {
     await broken.mouse.drop(target, data);
     await broken.waitForFunction(() => window.editor.text() === '9y\n9x\n', { timeout: 5000 }).catch(() => {});
     check(await broken.evaluate(() => window.editor.text()) === '9y\n9x\n', 'a file dropped on the page opens');
+    // A file of a few kilobytes that claims four million tiles (a long
+    // first line, many lines) is refused, and the level stays.
+    const vast = path.join(work, 'vast.txt');
+    fs.writeFileSync(vast, '.'.repeat(2000) + '\n'.repeat(2000));
+    await (await broken.$('#file')).uploadFile(vast);
+    await broken.waitForFunction(() => /more than the editor holds/.test(document.getElementById('message').textContent),
+                                 { timeout: 5000 }).catch(() => {});
+    const kept = await broken.evaluate(() => [window.editor.text(), document.getElementById('message').textContent]);
+    check(kept[0] === '9y\n9x\n' && /2000 by 2000 tiles/.test(kept[1]), 'a file of too many tiles is refused in one line, the level kept',
+          kept[1]);
     await broken.keyboard.down('Control');
     await broken.keyboard.press('z');
     await broken.keyboard.up('Control');

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Browser build only: builds the page and the WebAssembly replay driver, then
 # proves them the same game as the native one: every golden case replayed
-# under Node, then the page itself in headless chromium. Prints how long the
-# whole took, for CI's budget.
+# under Node, then the page itself and the level editor in headless
+# chromium. Prints how long the whole took, for CI's budget.
 #
 # usage: web/test/run.sh NATIVE_REPLAY
 set -euo pipefail
@@ -29,6 +29,11 @@ if ! cmp -s "$root/web/test/package-lock.json" "$driver/package-lock.json" || [ 
     (cd "$driver" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
 fi
 NODE_PATH="$driver/node_modules" node "$root/web/test/browser_test.js" "$out/site" "$native" "$out/browser-work" || status=1
+
+echo "--- the level editor in chromium"
+# Its solver is held against the native one, built beside the replay driver.
+NODE_PATH="$driver/node_modules" node "$root/web/test/editor_test.js" "$out/site" "$(dirname "$native")/orvellin-solve" \
+    "$out/editor-work" || status=1
 
 echo "web: build $((built - began)) s, tests $(($(date +%s) - built)) s"
 exit $status
