@@ -16,6 +16,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
+const { sendFile } = require('../web/test/static_site');
 
 const [site, solve, mapFile] = process.argv.slice(2).map((p) => p && path.resolve(p));
 if (!site || !solve) {
@@ -44,7 +45,6 @@ function nativeAnswer(ending) {
 
 // A page of the site's origin with nothing running in it but the worker.
 function serve() {
-  const types = { '.js': 'text/javascript', '.wasm': 'application/wasm' };
   const server = http.createServer((request, response) => {
     const url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     if (url === '/bench.html') {
@@ -52,14 +52,7 @@ function serve() {
       response.end('<!doctype html><title>bench</title>');
       return;
     }
-    const file = path.join(site, path.normalize(url));
-    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
+    sendFile(site, url, response);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }

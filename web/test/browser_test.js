@@ -11,6 +11,7 @@ const http = require('http');
 const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
+const { sendFile } = require('./static_site');
 
 const [site, nativeReplay, work] = process.argv.slice(2).map((p) => p && path.resolve(p));
 if (!site || !nativeReplay || !work) {
@@ -70,9 +71,6 @@ const waiting = [];
 // /huge.txt says it is 300 MB, /endless.txt sends 3 MB without saying,
 // /slow.txt never answers.
 function serve() {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-                  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.txt': 'text/plain',
-                  '.png': 'image/png' };
   const server = http.createServer((request, response) => {
     let url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     let base = site;
@@ -115,15 +113,7 @@ function serve() {
     } else if (url.startsWith('/damaged-data/')) {
       url = url.slice('/damaged-data'.length);
     }
-    if (url.endsWith('/')) url += 'index.html';
-    const file = path.join(base, path.normalize(url));
-    if (!file.startsWith(base) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404, { 'Content-Type': 'text/plain' });
-      response.end('not found');
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
+    sendFile(base, url, response);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }

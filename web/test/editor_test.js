@@ -14,6 +14,7 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const { execFileSync } = require('child_process');
+const { sendFile } = require('./static_site');
 
 const [site, nativeSolve, work] = process.argv.slice(2).map((p) => p && path.resolve(p));
 if (!site || !nativeSolve || !work) {
@@ -29,20 +30,8 @@ function check(ok, what, detail) {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function serve() {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-                  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.txt': 'text/plain',
-                  '.png': 'image/png' };
   const server = http.createServer((request, response) => {
-    let url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    if (url.endsWith('/')) url += 'index.html';
-    const file = path.join(site, path.normalize(url));
-    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404, { 'Content-Type': 'text/plain' });
-      response.end('not found');
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
+    sendFile(site, decodeURIComponent(new URL(request.url, 'http://x').pathname), response);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
