@@ -205,7 +205,7 @@ layer_sources() {
     cmake -DLAYERS="$1" -P "$here/src/sources.cmake" | sed "s|^|$here/src/|"
 }
 mapfile -t core_sources < <(layer_sources "CORE;SIM;DRAW;APP;SCRIPT;REPLAY")
-mapfile -t search_sources < <(layer_sources SOLVER | grep -v -e /pool.cpp -e /command_line.cpp)
+mapfile -t editor_sources < <(layer_sources "CORE;SIM;SCRIPT"; layer_sources SOLVER | grep -v -e /pool.cpp -e /command_line.cpp)
 replay_main=$(layer_sources REPLAY_MAIN)
 pids=()
 object_of() {
@@ -215,14 +215,14 @@ object_of() {
     echo "$obj/${rel//\//_}.o"
 }
 core=()
-search=()
-for file in "${core_sources[@]}" "${search_sources[@]}" "$replay_main" "$here/web/web_main.cpp" "$here/web/editor_main.cpp"; do
+for file in "${core_sources[@]}"; do core+=("$(object_of "$file")"); done
+editor_objects=()
+for file in "${editor_sources[@]}" "$here/web/editor_main.cpp"; do editor_objects+=("$(object_of "$file")"); done
+# Each source once, though the game and the editor share most of them.
+mapfile -t all_sources < <(printf '%s\n' "${core_sources[@]}" "${editor_sources[@]}" "$replay_main" \
+    "$here/web/web_main.cpp" "$here/web/editor_main.cpp" | awk '!seen[$0]++')
+for file in "${all_sources[@]}"; do
     o=$(object_of "$file")
-    case $file in
-        "$replay_main"|*/web_main.cpp|*/editor_main.cpp) ;;
-        */src/solver/*) search+=("$o") ;;
-        *) core+=("$o") ;;
-    esac
     stale "$file" "$o" || continue
     em++ "${game_flags[@]}" -c "$file" -o "$o" &
     pids+=($!)
@@ -262,11 +262,6 @@ cp "$here/web/index.html" "$here/web/page.js" "$here/web/page.css" "$here/web/le
 # The level editor beside the game: its page, the game's rules and solver
 # without a window or media (for its checks and its worker), the shipped
 # level to open, and the art it draws a level with, as the game's files.
-editor_objects=()
-for file in "${core_sources[@]}"; do
-    case $file in */src/core/*|*/src/sim/*|*/src/replay/script.cpp) editor_objects+=("$(object_of "$file")") ;; esac
-done
-editor_objects+=("${search[@]}" "$(object_of "$here/web/editor_main.cpp")")
 (cd "$site" && em++ "${link_flags[@]}" -o orvellin-editor.js "${editor_objects[@]}" \
     -sMODULARIZE=1 -sEXPORT_NAME=OrvellinEditor -sENVIRONMENT=web,worker -sMAXIMUM_MEMORY=2GB \
     -sEXPORTED_FUNCTIONS=_orvellin_check,_orvellin_solve -sEXPORTED_RUNTIME_METHODS=ccall)

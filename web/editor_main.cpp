@@ -106,17 +106,11 @@ extern "C" {
 // played to its end (none for a good level).
 EMSCRIPTEN_KEEPALIVE const char* orvellin_check(const char* text)
 {
+    const LevelCheck check = check_level(text, FILE_NAME);
     nlohmann::json problems = nlohmann::json::array();
-    for (const LevelProblem& p : check_level(text, FILE_NAME))
+    for (const LevelProblem& p : check.problems)
         problems.push_back({{"row", p.row}, {"column", p.column}, {"text", p.text}});
-    int width = 0, height = 0;
-    try {
-        World world;
-        std::tie(width, height) = load_map_text(world, text, FILE_NAME);
-    } catch (const std::exception&) {
-        // The problems say why.
-    }
-    return reply({{"width", width / TILE}, {"height", height / TILE}, {"problems", problems}});
+    return reply({{"width", check.width / TILE}, {"height", check.height / TILE}, {"problems", problems}});
 }
 
 // One ending's search with `seconds` of time (its route's check included)

@@ -159,31 +159,35 @@ Headroom least_headroom(const World& world)
     return least;
 }
 
-std::vector<LevelProblem> check_level(const std::string& text, const std::string& file_name)
+LevelCheck check_level(const std::string& text, const std::string& file_name)
 {
     World world;
-    int width = 0, height = 0;
+    LevelCheck check;
     try {
-        std::tie(width, height) = load_map_text(world, text, file_name);
+        std::tie(check.width, check.height) = load_map_text(world, text, file_name);
     } catch (const GameError& error) {
-        return {{-1, -1, error.what()}};
+        check.problems.push_back({-1, -1, error.what()});
+        return check;
     }
-    if (static_cast<long>(width / TILE) * (height / TILE) > MOST_TILES)
-        return {{-1, -1,
-                 "the level is too large to check: " + std::to_string(width / TILE) + " by " +
-                     std::to_string(height / TILE) + " tiles, more than " + std::to_string(MOST_TILES) + " in all"}};
-    std::vector<LevelProblem> problems;
+    const int columns = check.width / TILE, rows = check.height / TILE;
+    if (static_cast<long>(columns) * rows > MOST_TILES) {
+        check.problems.push_back({-1, -1,
+                                  "the level is too large to check: " + std::to_string(columns) + " by " +
+                                      std::to_string(rows) + " tiles, more than " + std::to_string(MOST_TILES) +
+                                      " in all"});
+        return check;
+    }
+    std::vector<LevelProblem>& problems = check.problems;
     if (!world.princess)
         problems.push_back({-1, -1, "the level has no princess (no \"y\" tile): the game can never end"});
-    const Tiles tiles = tiles_of(world, width, height);
-    std::vector<LevelProblem> open = openings(tiles, world);
+    std::vector<LevelProblem> open = openings(tiles_of(world, check.width, check.height), world);
     problems.insert(problems.end(), open.begin(), open.end());
     // Stacks are measured against a closed top: through an opening he is lost anyway.
     if (world.princess && open.empty()) {
         std::vector<LevelProblem> low = headroom_problems(world);
         problems.insert(problems.end(), low.begin(), low.end());
     }
-    return problems;
+    return check;
 }
 
 }  // namespace orvellin

@@ -35,8 +35,14 @@ struct Headroom {
 // Needs a princess.
 Headroom least_headroom(const World& world);
 
+struct LevelCheck {
+    int width = 0;  // in pixels, as the loader gives them; 0 for a level it refuses
+    int height = 0;
+    std::vector<LevelProblem> problems;  // none for a level the game can play to its end
+};
+
 // Every problem of the level in `text`, named as the loader names it by
-// `file_name`; none for a level the game can play to its end.
-std::vector<LevelProblem> check_level(const std::string& text, const std::string& file_name);
+// `file_name`.
+LevelCheck check_level(const std::string& text, const std::string& file_name);
 
 }  // namespace orvellin

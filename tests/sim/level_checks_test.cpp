@@ -114,7 +114,7 @@ TEST(LevelChecks, NamesEachProblemOnItsTile)
          {{-1, -1, "too large to check: 3000 by 2001 tiles"}}},
     };
     for (const Case& c : cases) {
-        const std::vector<LevelProblem> found = check_level(c.level, "level.txt");
+        const std::vector<LevelProblem> found = check_level(c.level, "level.txt").problems;
         ASSERT_EQ(found.size(), c.problems.size()) << c.what << ": " << (found.empty() ? "" : found[0].text);
         for (size_t i = 0; i < found.size(); ++i) {
             auto [row, column, word] = c.problems[i];
@@ -123,5 +123,5 @@ TEST(LevelChecks, NamesEachProblemOnItsTile)
             EXPECT_NE(found[i].text.find(word), std::string::npos) << c.what << ": " << found[i].text;
         }
     }
-    EXPECT_TRUE(check_level(read_file("map.txt"), "map.txt").empty()) << "the shipped level";
+    EXPECT_TRUE(check_level(read_file("map.txt"), "map.txt").problems.empty()) << "the shipped level";
 }
