@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The browser page's CPU, for each site given: headless chromium's processes
 // (the page's renderer, the GPU process, the rest) over SECONDS at the still
-// title, over SECONDS of play jumping left and right (every frame a new
-// picture) and over SECONDS walking into a wall (the picture still while the
-// game runs), as a share of one core. Sites
-// given together are measured in one run, one after the other, so their
-// figures compare. Asserts nothing: wall time on a shared machine varies.
+// title, over SECONDS of play standing still (the sprites' animations alone
+// change the picture), jumping left and right (every frame a new picture)
+// and walking into a wall (the picture mostly still while the game runs), as
+// a share of one core. Sites given together are measured in one run, one
+// after the other, so their figures compare. Asserts nothing: wall time on a
+// shared machine varies.
+//
+// Then, as the floor any page pays in the same browser, a page with no game
+// at all: a loop of animation frames that draws nothing, and one that hands
+// a 960 x 640 canvas a new picture (one pixel changed) every frame, as the
+// game's page does in play.
 //
 // usage: NODE_PATH=build-web/browser-test/node_modules node bench/page_cpu.js SITE_DIR...
 // SECONDS (default 10) sets the length of each measurement.
@@ -18,10 +24,34 @@ const path = require('path');
 const seconds = Number(process.env.SECONDS || 10);
 const TICKS = 100;  // clock ticks a second, as /proc counts them
 
+// The floor: `?idle` asks for every animation frame and does nothing in it,
+// `?picture` puts a new picture on the canvas in each.
+const FLOOR_PAGE = `<!doctype html><meta charset="utf-8"><title>floor</title>
+<body style="margin:0;background:#000"><canvas width="960" height="640"></canvas><script>
+const context = document.querySelector('canvas').getContext('2d', { alpha: false });
+const picture = context.createImageData(960, 640);
+const draw = location.search === '?picture';
+let frame = 0;
+function step() {
+  if (draw) {
+    frame += 1;
+    picture.data[(frame * 4) % picture.data.length] = frame & 255;
+    context.putImageData(picture, 0, 0);
+  }
+  requestAnimationFrame(step);
+}
+requestAnimationFrame(step);
+</script>`;
+
 function serve(site) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
   const server = http.createServer((request, response) => {
     let url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (site === null) {
+      response.writeHead(200, { 'Content-Type': 'text/html' });
+      response.end(FLOOR_PAGE);
+      return;
+    }
     if (url.endsWith('/')) url += 'index.html';
     const file = path.join(site, path.normalize(url));
     if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -73,6 +103,31 @@ async function measure(pid) {
   return 'page ' + share('renderer') + ', GPU process ' + share('gpu') + ', the rest ' + share('rest');
 }
 
+function launch() {
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--window-size=1000,720'],
+    defaultViewport: { width: 1000, height: 720 },
+  });
+}
+
+async function measureFloor() {
+  const server = await serve(null);
+  const browser = await launch();
+  try {
+    const page = await browser.newPage();
+    for (const [mode, what] of [['idle', 'a frame loop drawing nothing'], ['picture', 'a new picture every frame']]) {
+      await page.goto('http://127.0.0.1:' + server.address().port + '/floor.html?' + mode);
+      await new Promise((resolve) => setTimeout(resolve, 2000));
+      console.log('no game, ' + what + ': ' + await measure(browser.process().pid));
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
 async function main() {
   const sites = process.argv.slice(2).map((p) => path.resolve(p));
   if (!sites.length) {
@@ -81,12 +136,7 @@ async function main() {
   }
   for (const site of sites) {
     const server = await serve(site);
-    const browser = await puppeteer.launch({
-      executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-      headless: true,
-      args: ['--no-sandbox', '--window-size=1000,720'],
-      defaultViewport: { width: 1000, height: 720 },
-    });
+    const browser = await launch();
     try {
       const page = await browser.newPage();
       await page.goto('http://127.0.0.1:' + server.address().port + '/index.html');
@@ -98,6 +148,10 @@ async function main() {
       const audio = await page.evaluate(() => window.orvellin.audioState());
       console.log(site + ': title (audio ' + audio + '): ' + await measure(browser.process().pid));
       await page.keyboard.press('Enter');
+      // Standing still: the picture changes only with the sprites' slow
+      // animations, a few times a second.
+      await new Promise((resolve) => setTimeout(resolve, 2000));
+      console.log(site + ': play, standing still: ' + await measure(browser.process().pid));
       // Jumping left and right: every frame a new picture, the dearest play.
       await page.keyboard.down('w');
       let right = true;
@@ -120,6 +174,7 @@ async function main() {
       server.close();
     }
   }
+  await measureFloor();
 }
 
 main().catch((error) => {

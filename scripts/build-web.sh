@@ -251,7 +251,7 @@ mkdir -p "$site"
 page_objects=("${core[@]}" "$(object_of "$here/web/web_main.cpp")")
 (cd "$site" && em++ "${link_flags[@]}" -o orvellin.js "${page_objects[@]}" "${libs[@]}" \
     --preload-file "$out/data@/orvellin" \
-    -sEXPORTED_FUNCTIONS=_main,_orvellin_knight_x,_orvellin_knight_y,_orvellin_screen,_orvellin_frames,_orvellin_touch,_orvellin_wake,_orvellin_resting \
+    -sEXPORTED_FUNCTIONS=_main,_orvellin_knight_x,_orvellin_knight_y,_orvellin_screen,_orvellin_frames,_orvellin_touch,_orvellin_wake,_orvellin_resting,_orvellin_coasting \
     -sEXPORTED_RUNTIME_METHODS=FS -sINVOKE_RUN=1)
 # emscripten names the data package by a random UUID (a browser cache's key):
 # the data's own hash instead, so that one commit makes one script.

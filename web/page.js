@@ -254,8 +254,14 @@
     onAbort: function (what) {
       fail('The game stopped: ' + what);
     },
+    // A new picture on the canvas: counted, as the game runs on a timer
+    // while none comes.
+    onPresent: function () {
+      Module.pictures = (Module.pictures + 1) | 0;
+      showView();
+    },
+    pictures: 0,
     // Module compiled and data in place: the game's own start-up follows.
-    onPresent: showView,
     onRuntimeInitialized: function () {
       page.runtimeMs = performance.now();
     },

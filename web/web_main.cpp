@@ -59,6 +59,10 @@ struct Page {
     bool over = false;
     // Not asking the browser for refreshes: see rest_if_still.
     bool resting = false;
+    // Running on a timer in place of refreshes: see coast_if_still.
+    bool coasting = false;
+    int pictures = 0;   // pictures the canvas had, as last seen
+    int unchanged = 0;  // refreshes in a row that brought it none
 };
 
 Page* page = nullptr;
@@ -98,6 +102,42 @@ void rest_if_still(int frames_run)
     emscripten_pause_main_loop();
 }
 
+// Back to the display's refreshes, in step with which a moving picture is
+// shown evenly.
+void stop_coasting()
+{
+    page->coasting = false;
+    page->unchanged = 0;
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+}
+
+// In play the picture often stands for a while as the game runs on (the
+// knight waiting, or walking into a wall), and a refresh callback costs the
+// browser more than the game's frame: after a few refreshes that brought the
+// canvas no new picture, the game runs on a plain timer at its own rate
+// instead. The first new picture goes back to the refreshes; it is shown at
+// most one refresh late, which a sprite changing a few times a second never
+// shows. Not while the page is hidden, which stops its frames.
+constexpr int STILL_REFRESHES = 2;
+constexpr int TIMER_MS = 16;
+
+void coast_if_still()
+{
+    const int pictures = EM_ASM_INT({ return Module.pictures | 0; });
+    if (pictures != page->pictures) {
+        page->pictures = pictures;
+        if (page->coasting)
+            stop_coasting();
+        page->unchanged = 0;
+        return;
+    }
+    if (page->coasting || page->resting || page->replay || ++page->unchanged < STILL_REFRESHES ||
+        EM_ASM_INT({ return document.hidden ? 1 : 0; }))
+        return;
+    page->coasting = true;
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, TIMER_MS);
+}
+
 void frame()
 {
     try {
@@ -123,6 +163,7 @@ void frame()
                 return finish(0);
         }
         rest_if_still(due);
+        coast_if_still();
     } catch (const std::exception& error) {
         std::cerr << "orvellin: " << error.what() << std::endl;
         finish(1);
@@ -151,10 +192,16 @@ EMSCRIPTEN_KEEPALIVE long orvellin_frames()
     return page ? page->frame : -1;
 }
 // Something happened in the page that the game may see: a resting game
-// runs again, from the next refresh, owing no frames for its rest.
+// runs again, from the next refresh, owing no frames for its rest; a
+// coasting one goes back to the refreshes, as what happened may well move
+// the picture (or hide the page).
 EMSCRIPTEN_KEEPALIVE void orvellin_wake()
 {
-    if (!page || page->over || !page->resting)
+    if (!page || page->over)
+        return;
+    if (page->coasting)
+        stop_coasting();
+    if (!page->resting)
         return;
     page->resting = false;
     page->steps = FrameSteps{};
@@ -163,6 +210,10 @@ EMSCRIPTEN_KEEPALIVE void orvellin_wake()
 EMSCRIPTEN_KEEPALIVE int orvellin_resting()
 {
     return page && page->resting ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int orvellin_coasting()
+{
+    return page && page->coasting ? 1 : 0;
 }
 // The page's touch controls (TouchControls::Control): a finger down or up.
 EMSCRIPTEN_KEEPALIVE void orvellin_touch(int control, int down)

@@ -186,8 +186,21 @@ async function main() {
     await page.waitForFunction(() => window.orvellin.audioState() === 'running', { timeout: 5000 })
       .then(() => check(true, 'the audio context runs after the first key'),
             () => check(false, 'the audio context runs after the first key', page.evaluate(() => window.orvellin.audioState())));
+    // Standing still, the picture changes only with the sprites' slow
+    // animations: the game runs on a timer in place of the refreshes, at its
+    // own rate, and a key brings the refreshes back at once.
+    const coasts = await page.waitForFunction(() => Module._orvellin_coasting() === 1, { timeout: 5000 })
+      .then(() => true, () => false);
+    const clock = () => page.evaluate(() => [Module._orvellin_frames(), performance.now()]);
+    const [framesThen, msThen] = await clock();
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    const [framesNow, msNow] = await clock();
+    const rate = 1000 * (framesNow - framesThen) / (msNow - msThen);
+    check(coasts && rate > 45 && rate < 75, 'standing still, the game runs on a timer at its own rate',
+          (coasts ? '' : 'never on the timer; ') + rate.toFixed(1) + ' frames a second');
     const before = await page.evaluate(() => Module._orvellin_knight_x());
     await page.keyboard.down('d');
+    check(await page.evaluate(() => Module._orvellin_coasting()) === 0, 'a key brings the refreshes back');
     await new Promise((resolve) => setTimeout(resolve, 1000));
     await page.keyboard.up('d');
     const after = await page.evaluate(() => Module._orvellin_knight_x());
