@@ -67,7 +67,9 @@ srcdir() { find "$deps/src/$1" -mindepth 1 -maxdepth 1 -type d | head -n1; }
 
 # Asserts off, as in the native release build, and no path of this machine in
 # what ships: their messages would name the sources' absolute paths.
-em_cflags=(-O2 -DNDEBUG "-ffile-prefix-map=$deps=deps")
+# With bulk memory, as the game's own objects: a copy in SDL (a blit's opaque
+# run) is one instruction, not a call out to JavaScript.
+em_cflags=(-O2 -DNDEBUG -mbulk-memory "-ffile-prefix-map=$deps=deps")
 # The small libraries below are made again when these flags change.
 if [ "$(cat "$prefix/.cflags" 2>/dev/null)" != "${em_cflags[*]}" ]; then
     rm -f "$prefix"/lib/lib{harfbuzz,SDL2_ttf,SDL2_image,SDL2_mixer}.a
@@ -96,11 +98,18 @@ if [ ! -e "$s/.orvellin-patched" ]; then
     echo "$patch_sum" >"$s/.orvellin-patched"
     rm -f "$prefix/lib/libSDL2.a"
 fi
+# SDL configured with other flags is configured and made again.
+sdl_flags=-mbulk-memory
+if [ "$(cat "$deps/build-sdl2/.orvellin-flags" 2>/dev/null)" != "$sdl_flags" ]; then
+    rm -rf "$deps/build-sdl2" "$prefix/lib/libSDL2.a"
+fi
 if [ ! -e "$prefix/lib/libSDL2.a" ]; then
     if [ ! -e "$deps/build-sdl2/CMakeCache.txt" ]; then
         rm -rf "$deps/build-sdl2"
         emcmake cmake -S "$s" -B "$deps/build-sdl2" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-            -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF >"$deps/sdl2.log" || { cat "$deps/sdl2.log" >&2; exit 1; }
+            -DCMAKE_C_FLAGS="$sdl_flags" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF >"$deps/sdl2.log" ||
+            { cat "$deps/sdl2.log" >&2; exit 1; }
+        echo "$sdl_flags" >"$deps/build-sdl2/.orvellin-flags"
     fi
     cmake --build "$deps/build-sdl2" -j"$jobs" >>"$deps/sdl2.log"
     cmake --install "$deps/build-sdl2" >>"$deps/sdl2.log"
