@@ -20,6 +20,7 @@ const puppeteer = require('puppeteer-core');
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
+const { sendFile } = require('../web/test/static_site');
 
 const seconds = Number(process.env.SECONDS || 10);
 const TICKS = 100;  // clock ticks a second, as /proc counts them
@@ -44,23 +45,13 @@ requestAnimationFrame(step);
 </script>`;
 
 function serve(site) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
   const server = http.createServer((request, response) => {
-    let url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     if (site === null) {
       response.writeHead(200, { 'Content-Type': 'text/html' });
       response.end(FLOOR_PAGE);
       return;
     }
-    if (url.endsWith('/')) url += 'index.html';
-    const file = path.join(site, path.normalize(url));
-    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
+    sendFile(site, decodeURIComponent(new URL(request.url, 'http://x').pathname), response);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
