@@ -2,8 +2,9 @@
 // Browser only: the game's entry point in a web page. The game is the native
 // one (start-up, run_frame, drawing); what differs is the loop around it. A
 // page may not sleep, so the browser calls `frame` on every display refresh
-// and FrameSteps says how many game frames are due; each is one run_frame,
-// as in the native loop. With `--replay SCRIPT [SPEED]` the page plays a
+// (or on a timer while the picture stands: see coast_if_still) and
+// FrameSteps says how many game frames are due; each is one run_frame, as in
+// the native loop. With `--replay SCRIPT [SPEED]` the page plays a
 // replay script instead of the keyboard (SPEED times as fast, up to
 // FrameSteps::MOST) and prints the last frame's trace line when it ends;
 // with `--level FILE` (before it) it plays the level in FILE, as the native
@@ -113,7 +114,7 @@ void stop_coasting()
 
 // In play the picture often stands for a while as the game runs on (the
 // knight waiting, or walking into a wall), and a refresh callback costs the
-// browser more than the game's frame: after a few refreshes that brought the
+// browser more than the game's frame: after two refreshes that brought the
 // canvas no new picture, the game runs on a plain timer at its own rate
 // instead. The first new picture goes back to the refreshes; it is shown at
 // most one refresh late, which a sprite changing a few times a second never
