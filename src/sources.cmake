@@ -5,6 +5,7 @@
 set(ORVELLIN_CORE_SOURCES
   core/rect.cpp
   core/files.cpp
+  core/folder.cpp
   core/resources.cpp
 )
 # The rules and the simulation: no window, no image, font or sound.
