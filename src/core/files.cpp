@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,35 +11,81 @@
 
 namespace orvellin {
 
-int read_all(int fd, std::string& text)
+// The caps, each far above any real file of its kind and far below what
+// would strain a machine. The shipped level is 1,881 bytes (33 rows) and the
+// largest the benchmarks make, 1,000 by 200 tiles, some 200 KB: 16 MiB is
+// eighty times that, and holds a level of as many tiles as the loader takes
+// (level.cpp) many times over. The scripts the tests and the solver write
+// are a few KB; a script of a hundred megabytes or more has long been
+// promised to play (and a test plays one), so 256 MiB.
+const TextKind LEVEL_TEXT{16u << 20, "the level file is larger than the 16 MiB a level may be"};
+const TextKind SCRIPT_TEXT{256u << 20, "larger than the 256 MiB a script may be"};
+
+namespace {
+
+// Reads to the end, or until more than the cap has come: one byte past it
+// is enough to know the file is too large, so a device that never ends
+// costs no more than a file at the cap.
+std::string read_capped(int fd, const TextKind& kind, std::string& text)
 {
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        // One allocation of the right size: growing by doubling would hold up
-        // to twice a large file for a moment.
-        text.reserve(text.size() + static_cast<size_t>(info.st_size));
     char chunk[1 << 16];
-    while (true) {
-        ssize_t got = read(fd, chunk, sizeof chunk);
+    while (text.size() <= kind.most_bytes) {
+        size_t want = std::min(sizeof chunk, kind.most_bytes + 1 - text.size());
+        ssize_t got = read(fd, chunk, want);
         if (got == 0)
-            return 0;
+            return "";
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return errno;
+            return std::strerror(errno);
         }
         text.append(chunk, static_cast<size_t>(got));
     }
+    text = std::string();
+    return kind.too_large;
 }
 
-std::string read_text_file(const std::string& path, std::string& text)
+// What fstat tells before anything is read: a directory, a file over the
+// cap, and (where only a regular file will do) anything else, are refused.
+std::string refusal_before_reading(int fd, const TextKind& kind, bool regular_only, std::string& text)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fstat(fd, &info) != 0)
+        return std::strerror(errno);
+    if (S_ISDIR(info.st_mode))
+        return std::strerror(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return regular_only ? "not a regular file" : "";
+    if (static_cast<unsigned long long>(info.st_size) > kind.most_bytes)
+        return kind.too_large;
+    // One allocation of the right size: growing by doubling would hold up
+    // to twice a large file for a moment.
+    text.reserve(static_cast<size_t>(info.st_size));
+    return "";
+}
+
+}  // namespace
+
+std::string read_text_file(const std::string& path, const TextKind& kind, std::string& text)
+{
+    text.clear();
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
+    // come; O_NOCTTY keeps a terminal named here from becoming ours.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return std::strerror(errno);
-    int error = read_all(fd, text);
+    std::string failure = refusal_before_reading(fd, kind, true, text);
+    if (failure.empty())
+        failure = read_capped(fd, kind, text);
     close(fd);
-    return error ? std::strerror(error) : "";
+    return failure;
+}
+
+std::string read_text_stream(int fd, const TextKind& kind, std::string& text)
+{
+    text.clear();
+    std::string failure = refusal_before_reading(fd, kind, false, text);
+    return failure.empty() ? read_capped(fd, kind, text) : failure;
 }
 
 LineReader::LineReader(std::string_view text) : rest_(text)

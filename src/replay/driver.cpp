@@ -10,7 +10,6 @@
 #include "replay/trace.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -55,7 +54,7 @@ bool parse_options(int argc, char** argv, Options& options)
 // queue holds some 65,000 events; when it is full, what it holds is taken out
 // and kept, and the rest follows, so that a frame gets every one of its
 // events, in order, however many there are.
-std::vector<SDL_Event> deliver(const std::vector<SDL_Event>& events)
+std::vector<SDL_Event> deliver(const QueuedEvents& events)
 {
     std::vector<SDL_Event> taken;
     for (SDL_Event event : events) {
@@ -86,12 +85,10 @@ bool read_script(const std::string& path, Script& script, std::ostream& err)
 {
     std::string text;
     std::string failure;
-    if (path == "-") {
-        if (int error = read_all(STDIN_FILENO, text))
-            failure = std::strerror(error);
-    } else {
-        failure = read_text_file(path, text);
-    }
+    if (path == "-")
+        failure = read_text_stream(STDIN_FILENO, SCRIPT_TEXT, text);
+    else
+        failure = read_text_file(path, SCRIPT_TEXT, text);
     std::string name = script_name(path);
     if (!failure.empty()) {
         err << "orvellin-replay: " << name << ": cannot read the script: " << failure << '\n';
@@ -120,7 +117,7 @@ void play_script(Game& game, const Script& script, const Options& options, std::
             }
             break;
         case ScriptPlayer::Step::frame:
-            run_frame(game, deliver(player.events()));
+            run_frame(game, deliver(player.queued()));
             if (!options.last_only)
                 out << trace_line(game, player.frame()) << '\n';
             if (options.realtime)

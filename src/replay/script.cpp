@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 namespace orvellin {
@@ -219,8 +220,22 @@ SDL_Event scripted_event(const Directive& d)
     return d.kind == Directive::press ? key_press_event(key_of(d)) : quit_event();
 }
 
+void QueuedEvents::iterator::skip()
+{
+    while (at_ != end_ && at_->kind != Directive::press && at_->kind != Directive::quit)
+        ++at_;
+}
+
+size_t QueuedEvents::size() const
+{
+    return static_cast<size_t>(std::distance(begin(), end()));
+}
+
 ScriptPlayer::Step ScriptPlayer::next()
 {
+    events_made_ = false;
+    events_.clear();
+    frame_first_ = frame_last_ = 0;
     while (left_ == 0) {
         if (step_ == script_.steps.size())
             return Step::end;
@@ -232,10 +247,8 @@ ScriptPlayer::Step ScriptPlayer::next()
             return Step::shot;
         }
         if (d.kind == Directive::frames) {
-            events_.clear();
-            for (size_t i = queued_; i + 1 < step_; ++i)
-                if (script_.steps[i].kind == Directive::press || script_.steps[i].kind == Directive::quit)
-                    events_.push_back(scripted_event(script_.steps[i]));
+            frame_first_ = queued_;
+            frame_last_ = step_ - 1;
             queued_ = step_;
             left_ = d.value;
             --left_;
@@ -243,10 +256,25 @@ ScriptPlayer::Step ScriptPlayer::next()
             return Step::frame;
         }
     }
-    events_.clear();
     --left_;
     ++frame_;
     return Step::frame;
+}
+
+QueuedEvents ScriptPlayer::queued() const
+{
+    const Directive* steps = script_.steps.data();
+    return {steps + frame_first_, steps + frame_last_};
+}
+
+const std::vector<SDL_Event>& ScriptPlayer::events() const
+{
+    if (!events_made_) {
+        QueuedEvents queue = queued();
+        events_.assign(queue.begin(), queue.end());
+        events_made_ = true;
+    }
+    return events_;
 }
 
 std::string key_name(SDL_Keycode key)

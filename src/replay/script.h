@@ -9,7 +9,9 @@
 
 #include <SDL_events.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,6 +53,48 @@ SDL_Keycode key_of(const Directive& d);
 // The event a press or quit directive queues.
 SDL_Event scripted_event(const Directive& d);
 
+// The events queued for one frame, held as the script's own press and quit
+// directives, eight bytes each, and made into platform events (56 bytes) one
+// at a time as they are walked: a frame may be given millions.
+class QueuedEvents {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = SDL_Event;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = SDL_Event;
+
+        iterator(const Directive* at, const Directive* end) : at_(at), end_(end) { skip(); }
+        SDL_Event operator*() const { return scripted_event(*at_); }
+        iterator& operator++()
+        {
+            ++at_;
+            skip();
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return at_ == other.at_; }
+        bool operator!=(const iterator& other) const { return at_ != other.at_; }
+
+    private:
+        void skip();
+        const Directive* at_;
+        const Directive* end_;
+    };
+
+    QueuedEvents() = default;
+    QueuedEvents(const Directive* first, const Directive* last) : first_(first), last_(last) {}
+    iterator begin() const { return {first_, last_}; }
+    iterator end() const { return {last_, last_}; }
+    bool empty() const { return begin() == end(); }
+    size_t size() const;
+
+private:
+    const Directive* first_ = nullptr;
+    const Directive* last_ = nullptr;
+};
+
 // A script walked one step at a time: the pictures to take and the frames to
 // run, in order. Held keys stay as the last hold set them; the events queued
 // since the last frames directive come in the first of its frames.
@@ -64,7 +108,12 @@ public:
     // after `shot`, shot() names the picture of the frame last presented.
     Step next();
     const HeldKeys& held() const { return held_; }
-    const std::vector<SDL_Event>& events() const { return events_; }
+    // The frame's events as the script holds them: a front end that hands
+    // them on one at a time keeps no copy of its own.
+    QueuedEvents queued() const;
+    // The same made into platform events, once asked for; for front ends
+    // that play short scripts of their own.
+    const std::vector<SDL_Event>& events() const;
     const std::string& shot() const { return script_.files[shot_]; }
     long shot_line() const { return script_.shot_lines[shot_]; }
     // Frames handed out so far.
@@ -74,11 +123,15 @@ private:
     const Script& script_;
     size_t step_ = 0;    // the next directive
     size_t queued_ = 0;  // the first directive whose events are not yet delivered
+    // The directives whose events the current frame holds, [first, last).
+    size_t frame_first_ = 0;
+    size_t frame_last_ = 0;
     uint32_t left_ = 0;  // frames left of the current frames directive
     uint32_t shot_ = 0;
     long frame_ = 0;
     HeldKeys held_;
-    std::vector<SDL_Event> events_;
+    mutable std::vector<SDL_Event> events_;
+    mutable bool events_made_ = false;
 };
 
 // Writes a script as a player's keys went, a run of frames at a time, joining

@@ -33,6 +33,14 @@ const char* wall_name(char c)
 // empty space and do not count toward the level's size.
 constexpr long MAX_TILES = 1L << 20;
 
+// The most tiles that are not empty space a level may have. Every one is an
+// object the game keeps, updates or draws (some 160 bytes each once placed),
+// so without a cap a file of a few megabytes of walls takes gigabytes. The
+// shipped level has 456, the largest the benchmarks make some 70,000; the
+// level checks look at no level of more than 2^20 tiles in all, empty or
+// not, so no level they pass is refused here.
+constexpr long MOST_PLACED_TILES = 1L << 20;
+
 bool is_blank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -68,6 +76,11 @@ long column_count(std::string_view row)
     return std::count_if(row.begin(), row.end(), starts_column);
 }
 
+bool places_something(char c)
+{
+    return wall_name(c) || c == 'x' || c == 'y' || c == 'k' || gift_of_letter(c);
+}
+
 void place_tile(World& world, char c, int x, int y)
 {
     if (const char* name = wall_name(c)) {
@@ -101,6 +114,7 @@ std::pair<int, int> load_map_text(World& world, const std::string& text, const s
         row = trimmed(row);
 
     long row_count = std::min(static_cast<long>(rows.size()), MAX_TILES);
+    long placed = 0;
     for (long r = 0; r < row_count; ++r) {
         long column = -1;
         for (char c : rows[r]) {
@@ -108,6 +122,9 @@ std::pair<int, int> load_map_text(World& world, const std::string& text, const s
                 continue;
             if (++column >= MAX_TILES)
                 break;
+            if (places_something(c) && ++placed > MOST_PLACED_TILES)
+                throw GameError(file_name + ": the level has more than the " + std::to_string(MOST_PLACED_TILES) +
+                                " tiles that are not empty a level may have");
             place_tile(world, c, static_cast<int>(column * TILE), static_cast<int>(r * TILE));
         }
     }
@@ -120,7 +137,7 @@ std::pair<int, int> load_map_text(World& world, const std::string& text, const s
 std::pair<int, int> load_map(World& world, const std::string& file_name)
 {
     std::string text;
-    std::string failure = read_text_file(file_name, text);
+    std::string failure = read_text_file(file_name, LEVEL_TEXT, text);
     if (!failure.empty())
         throw GameError(file_name + ": " + failure);
     return load_map_text(world, text, file_name);

@@ -58,7 +58,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string text;
-    if (std::string failure = read_text_file(argv[2], text); !failure.empty()) {
+    if (std::string failure = read_text_file(argv[2], SCRIPT_TEXT, text); !failure.empty()) {
         std::fprintf(stderr, "%s: %s\n", argv[2], failure.c_str());
         return 2;
     }
