@@ -59,6 +59,7 @@ set(ORVELLIN_REPLAY_SOURCES
 set(ORVELLIN_SOLVER_SOURCES
   solver/wanted.cpp
   solver/node.cpp
+  solver/memory.cpp
   solver/expand.cpp
   solver/level_map.cpp
   solver/frontier.cpp

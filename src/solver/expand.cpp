@@ -12,9 +12,10 @@
 
 namespace orvellin {
 
-Expander::Expander(const World& level, int width, int height, Ending ending)
-    : ending_(ending), camera_(width, height), height_(height)
+Expander::Expander(const World& level, int width, int height, Ending ending, MemoryBudget* memory)
+    : ending_(ending), memory_(memory), world_bytes_(world_bytes(level)), camera_(width, height), height_(height)
 {
+    memory_.grow_or_stop(world_bytes_);
     auto start = copy_world(level);
     start->held_keys = [this] { return keys_; };
     // The title screen's frame: any key starts the game and that frame
@@ -118,7 +119,12 @@ std::optional<Node> Expander::step(const Node& n, const Move& move, int32_t pare
     std::unique_ptr<World> grown;
     if (move.press_s && n.carrying >= 0 && can_set_down(*w)) {
         // A set-down adds a block to the lists: it happens in a copy, which
-        // becomes the world of states with one block more.
+        // becomes the world of states with one block more. Only the first
+        // of a count is kept, so a count is counted once.
+        if (n.blocks.size() + 1 >= counted_worlds_) {
+            memory_.grow_or_stop(world_bytes_);
+            counted_worlds_ = n.blocks.size() + 2;
+        }
         grown = copy_world(*w);
         w = grown.get();
     }

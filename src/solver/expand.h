@@ -8,6 +8,7 @@
 #include "sim/camera.h"
 #include "sim/endings.h"
 #include "sim/world.h"
+#include "solver/memory.h"
 #include "solver/node.h"
 
 #include <memory>
@@ -34,8 +35,9 @@ struct Lying {
 class Expander {
 public:
     // Plays the title screen's frame on a copy of `level`: the root state
-    // is the game's first frame after it.
-    Expander(const World& level, int width, int height, Ending ending);
+    // is the game's first frame after it. Its worlds are counted against
+    // `memory`: one that would pass the cap throws MemoryCapReached.
+    Expander(const World& level, int width, int height, Ending ending, MemoryBudget* memory = nullptr);
     // The kept worlds read the held keys from this object.
     Expander(const Expander&) = delete;
     Expander& operator=(const Expander&) = delete;
@@ -71,6 +73,9 @@ private:
     void keep_world(std::unique_ptr<World> grown, const Node& child);
 
     Ending ending_;
+    MemoryShare memory_;
+    size_t world_bytes_;
+    size_t counted_worlds_ = 1;  // block counts whose world is counted
     Camera camera_;
     int height_;
     HeldKeys keys_;

@@ -2,6 +2,8 @@
 // The frontier's queues, one a leg, and the back-off between legs.
 #include "solver/frontier.h"
 
+#include <algorithm>
+
 namespace orvellin {
 
 namespace {
@@ -18,9 +20,19 @@ constexpr size_t LEG_STATES = 250'000;
 // Ahead of every state of the leg that a set-down ends.
 constexpr double SET_DOWN_FIRST = 1e6;
 
+// What a state costs beyond its place in the list: its blocks, its key in
+// the hash set (a node of key, hash and link, and a bucket), its queue entry.
+size_t state_bytes(const Node& n)
+{
+    return n.blocks.capacity() * sizeof(BlockState) + 48 + 2 * sizeof(std::pair<double, int32_t>);
+}
+
 }  // namespace
 
-Frontier::Frontier(bool by_legs, Estimate estimate) : by_legs_(by_legs), estimate_(std::move(estimate)), legs_(1) {}
+Frontier::Frontier(bool by_legs, Estimate estimate, MemoryBudget* memory)
+    : by_legs_(by_legs), estimate_(std::move(estimate)), legs_(1), memory_(memory)
+{
+}
 
 void Frontier::add(Node&& n)
 {
@@ -31,6 +43,15 @@ void Frontier::add(Node&& n)
     const double h = estimate_(n);
     if (h < 0)
         return;
+    // The list grows by doubling, counted before it does.
+    const size_t capacity = nodes_.size() < nodes_.capacity() ? 0 : std::max<size_t>(2 * nodes_.capacity(), 1024);
+    const size_t grown = capacity > nodes_.capacity() ? (capacity - nodes_.capacity()) * sizeof(Node) : 0;
+    if (!memory_.grow(state_bytes(n) + grown)) {
+        full_ = true;
+        return;
+    }
+    if (capacity)
+        nodes_.reserve(capacity);
     nodes_.push_back(std::move(n));
     // A little of the frames so far, so that of two ways to a place the
     // shorter wins. A set-down comes first: the leg after it may look longer

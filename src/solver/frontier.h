@@ -8,6 +8,7 @@
 // before it tries its next set-down of a kind it has not tried yet. Here too
 // the anytime back-off: each route found sends the search a leg further back.
 
+#include "solver/memory.h"
 #include "solver/node.h"
 
 #include <cstddef>
@@ -34,11 +35,14 @@ public:
     // Leg by leg, a route found is only the best so far: the search goes
     // back and tries other gifts in earlier legs, keeping the shortest
     // route, until the time or the states run out.
-    Frontier(bool by_legs, Estimate estimate);
+    // What it keeps is counted against `memory` (none: no cap).
+    Frontier(bool by_legs, Estimate estimate, MemoryBudget* memory = nullptr);
 
     // Queues a state not seen before that the estimate keeps, and that
-    // beats the best route so far.
+    // beats the best route so far; drops it, and is full(), where keeping
+    // it would pass the memory cap.
     void add(Node&& n);
+    bool full() const { return full_; }
     // The next state to expand; -1 for none this turn (a leg ran out, or a
     // set-down of a kind tried before came up); check empty() after it.
     int32_t next();
@@ -78,6 +82,8 @@ private:
     int32_t best_ = -1;
     int routes_ = 0;
     bool cut_ = false;
+    MemoryShare memory_;
+    bool full_ = false;
 };
 
 }  // namespace orvellin

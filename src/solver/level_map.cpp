@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <queue>
 #include <tuple>
@@ -17,6 +18,9 @@ namespace {
 
 // States the walk may reach: a bound on its time in a large open level.
 constexpr size_t MAP_STATES = 400'000;
+// What a walked state holds beyond its place in the list: its key in the
+// seen set, its links (six moves), a cell and the cell's links.
+constexpr size_t WALKED_BYTES = 48 + 6 * 12 + 64 + 6 * 8;
 
 uint64_t tile_key(long x, long y)
 {
@@ -57,9 +61,13 @@ int blocks_estimate(const World& level, const Her& her, int height)
     return best <= jump ? 0 : static_cast<int>((best - jump + TILE - 1) / TILE);
 }
 
-LevelMap::LevelMap(Expander& expand, const Her& her, std::chrono::steady_clock::time_point deadline)
+LevelMap::LevelMap(Expander& expand, const Her& her, std::chrono::steady_clock::time_point deadline,
+                   MemoryBudget* memory)
+    : memory_(memory)
 {
-    walk(expand, deadline);
+    walk(expand, deadline, memory);
+    // A field a gift, two bands and her: a float a cell each, and the goals.
+    memory_.grow_or_stop(cells_.size() * (sizeof(float) + 1) * (expand.lying().size() + 4));
     measure(expand.lying(), her);
     measure_cycle(expand.lying(), her, false);
     measure_cycle(expand.lying(), her, true);
@@ -111,8 +119,10 @@ std::vector<float> LevelMap::field_to(const std::vector<char>& goal, const std::
     return dist;
 }
 
-void LevelMap::walk(Expander& expand, std::chrono::steady_clock::time_point deadline)
+void LevelMap::walk(Expander& expand, std::chrono::steady_clock::time_point deadline, MemoryBudget* memory)
 {
+    // The states and links are held only while walking; the cells, for good.
+    MemoryShare walking(memory);
     std::vector<Node> nodes;
     std::unordered_set<uint64_t> seen;
     std::vector<std::tuple<int32_t, int32_t>> edges;
@@ -129,6 +139,15 @@ void LevelMap::walk(Expander& expand, std::chrono::steady_clock::time_point dead
             edges.emplace_back(from, cell_id(*child));
             if (seen.insert(key_of(*child)).second)
                 nodes.push_back(std::move(*child));
+        }
+        if (!memory_.grow(WALKED_BYTES))
+            break;
+        // The list grows by doubling, counted before it does.
+        if (nodes.capacity() - nodes.size() < std::size(HOLDS)) {
+            const size_t more = std::max<size_t>(nodes.capacity(), 1024);
+            if (!walking.grow(more * sizeof(Node)))
+                break;
+            nodes.reserve(nodes.capacity() + more);
         }
         // The clock is read every 1024 states: reading it costs more than a state.
         if ((at & 1023) == 0 && std::chrono::steady_clock::now() >= deadline)

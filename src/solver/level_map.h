@@ -10,6 +10,7 @@
 #include "sim/sizes.h"
 #include "sim/world.h"
 #include "solver/expand.h"
+#include "solver/memory.h"
 
 #include <chrono>
 #include <cstdint>
@@ -46,8 +47,10 @@ int blocks_estimate(const World& level, const Her& her, int height);
 class LevelMap {
 public:
     // Walks the knight from the expander's root with every hold of the keys
-    // and no S, until the walk or the time runs out.
-    LevelMap(Expander& expand, const Her& her, std::chrono::steady_clock::time_point deadline);
+    // and no S, until the walk, the time or the memory runs out; fields
+    // that would pass the memory cap throw MemoryCapReached.
+    LevelMap(Expander& expand, const Her& her, std::chrono::steady_clock::time_point deadline,
+             MemoryBudget* memory = nullptr);
 
     // Frames from the knight's cell to a field's goal; where the walk never
     // came, or the field has no way, `straight` pixels at walking speed.
@@ -66,7 +69,7 @@ private:
     // The knight's cell: his centre and feet in cells.
     static uint64_t cell_of(int x, int feet);
     int32_t cell_id(const Node& n);
-    void walk(Expander& expand, std::chrono::steady_clock::time_point deadline);
+    void walk(Expander& expand, std::chrono::steady_clock::time_point deadline, MemoryBudget* memory);
     std::vector<std::pair<int, int>> cell_centres() const;
     void measure(const std::vector<Lying>& lying, const Her& her);
     void measure_cycle(const std::vector<Lying>& lying, const Her& her, bool anywhere);
@@ -74,6 +77,8 @@ private:
     // its `start_cost` (or 0 when empty).
     std::vector<float> field_to(const std::vector<char>& goal, const std::vector<float>& start_cost) const;
 
+    // The cells, their links and the fields, as held for the whole run.
+    MemoryShare memory_;
     std::unordered_map<uint64_t, int32_t> cells_;
     // into_[c]: the cells one move leads from into c, and the move's frames.
     std::vector<std::vector<std::pair<int32_t, float>>> into_;

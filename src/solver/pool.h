@@ -9,7 +9,9 @@
 namespace orvellin {
 
 // Runs job(0) to job(count - 1), each on a thread of its own (the calling
-// thread runs one of them), and returns when all are done.
+// thread runs one of them), and returns when all are done. A job that
+// throws stops the jobs not yet started; the first throw is thrown again
+// once the rest are done.
 void run_each(size_t count, const std::function<void(size_t)>& job);
 
 }  // namespace orvellin
