@@ -74,6 +74,8 @@ std::string unfound_line(const Solution& r, size_t most_states)
         break;
     }
     line << "; picked up " << joined(r.picked) << "; delivered " << joined(r.delivered);
+    if (!r.no_proof.empty())
+        line << "; no proof that it is impossible either: " << r.no_proof;
     return line.str();
 }
 

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The flood fill over tiles behind the impossible answers.
+// The flood fill over tiles behind the impossible answers. It runs over
+// stretches of empty tiles a row rather than tile by tile, so that it costs
+// what a level's walls and rows cost, never its area: a level may be a few
+// hundred kilobytes of text and billions of tiles.
 #include "solver/sealed.h"
 
 #include "sim/entities.h"
@@ -8,117 +11,287 @@
 #include "solver/wanted.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <utility>
 #include <vector>
 
 namespace orvellin {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Empty rows kept above the level: the knight may climb out onto its roof.
-constexpr int SKY_ROWS = 4;
+constexpr int64_t SKY_ROWS = 4;
 // How far one frame's resolution can shove the knight: onto the far edge of
 // a collider he overlaps, a knight's and a tile's width at most.
-constexpr int SHOVE = KNIGHT_WIDTH + TILE;
+constexpr int64_t SHOVE = KNIGHT_WIDTH + TILE;
 // A jump into a wall he was shoved into sets his top on its bottom: three
 // tiles down at most, once, before he falls or climbs again.
-constexpr int SHOVE_DOWN_ROWS = (KNIGHT_HEIGHT + TILE) / TILE + 1;
+constexpr int64_t SHOVE_DOWN_ROWS = (KNIGHT_HEIGHT + TILE) / TILE + 1;
 
-class TileFill {
+int64_t floor_div(int64_t a, int64_t b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// One row's stretch of empty tiles, its first and last column.
+struct Run {
+    int64_t lo;
+    int64_t hi;
+};
+
+// The most of a range of columns, for asking whether a climb reached any
+// tile of a run: a tree over the columns, rebuilt after each climb.
+class RangeMax {
 public:
-    TileFill(const World& level, int width, int height)
-        : cols_((width + TILE - 1) / TILE), rows_((height + TILE - 1) / TILE + SKY_ROWS),
-          wall_(static_cast<size_t>(cols_ * rows_), 0), reached_(wall_.size(), 0)
+    explicit RangeMax(const std::vector<int64_t>& values) : n_(values.size()), tree_(2 * n_)
     {
-        for (const GameObject* c : level.colliders)
-            if (inside(col_of(c->rect.x), row_of(c->rect.y)))
-                wall_[at(col_of(c->rect.x), row_of(c->rect.y))] = 1;
+        std::copy(values.begin(), values.end(), tree_.begin() + static_cast<std::ptrdiff_t>(n_));
+        for (size_t i = n_; i-- > 1;)
+            tree_[i] = std::max(tree_[2 * i], tree_[2 * i + 1]);
+    }
+    // The most over columns lo..hi, both included.
+    int64_t most(size_t lo, size_t hi) const
+    {
+        int64_t best = -1;
+        for (lo += n_, hi += n_ + 1; lo < hi; lo >>= 1, hi >>= 1) {
+            if (lo & 1)
+                best = std::max(best, tree_[lo++]);
+            if (hi & 1)
+                best = std::max(best, tree_[--hi]);
+        }
+        return best;
     }
 
-    static int col_of(int x) { return (x >= 0 ? x : x - TILE + 1) / TILE; }
-    static int row_of(int y) { return (y >= 0 ? y : y - TILE + 1) / TILE + SKY_ROWS; }
-    bool inside(int col, int row) const { return col >= 0 && col < cols_ && row >= 0 && row < rows_; }
-    bool reached(int col, int row) const { return inside(col, row) && reached_[at(col, row)]; }
+private:
+    size_t n_;
+    std::vector<int64_t> tree_;
+};
+
+class RunFill {
+public:
+    RunFill(const World& level, int width, int height, Clock::time_point deadline)
+        : cols_((int64_t{width} + TILE - 1) / TILE), rows_((int64_t{height} + TILE - 1) / TILE + SKY_ROWS),
+          climbed_(static_cast<size_t>(std::max<int64_t>(cols_, 0)), -1), deadline_(deadline)
+    {
+        std::vector<std::pair<int64_t, int64_t>> walls;  // row, column
+        walls.reserve(level.colliders.size());
+        for (const GameObject* c : level.colliders)
+            if (int64_t col = col_of(c->rect.x), row = row_of(c->rect.y); inside(col, row))
+                walls.emplace_back(row, col);
+        std::sort(walls.begin(), walls.end());
+        walls.erase(std::unique(walls.begin(), walls.end()), walls.end());
+        lay_runs(walls);
+        reached_.assign(runs_.size(), 0);
+    }
+
+    static int64_t col_of(int64_t x) { return floor_div(x, TILE); }
+    static int64_t row_of(int64_t y) { return floor_div(y, TILE) + SKY_ROWS; }
+    bool inside(int64_t col, int64_t row) const { return col >= 0 && col < cols_ && row >= 0 && row < rows_; }
     bool open() const { return open_; }
-    int cols() const { return cols_; }
-    int rows() const { return rows_; }
+    bool late() const { return late_; }
+
+    bool reached(int64_t col, int64_t row) const
+    {
+        if (!inside(col, row))
+            return false;
+        if (climbed_[static_cast<size_t>(col)] >= row)
+            return true;
+        const int64_t run = run_at(col, row);
+        return run >= 0 && reached_[static_cast<size_t>(run)];
+    }
 
     // Fills from every empty tile the rectangle overlaps.
     void seed(const PixelRect& r)
     {
-        for (int c = col_of(r.left()); c <= col_of(r.right() - 1); ++c)
-            for (int row = row_of(r.top()); row <= row_of(r.bottom() - 1); ++row)
-                fill(c, row);
+        for (int64_t c = col_of(r.left()); c <= col_of(int64_t{r.right()} - 1); ++c)
+            for (int64_t row = row_of(r.top()); row <= row_of(int64_t{r.bottom()} - 1); ++row) {
+                if (!inside(c, row))
+                    open_ = open_ || row >= SKY_ROWS;
+                else if (int64_t run = run_at(c, row); run >= 0)
+                    fill(run);
+            }
     }
 
     // Every tile above, beside (`across` columns) and below (`down` rows) a
     // reached empty one counts as reached, walls too, until nothing more
     // is: a climb ends where the knight overlaps nothing, and the next
     // shove starts from there.
-    void climb(int across, int down)
+    void climb(int64_t across, int64_t down)
     {
-        for (bool more = true; more;) {
-            more = false;
-            std::vector<int> lowest(static_cast<size_t>(cols_), -1);
-            for (int c = 0; c < cols_; ++c)
-                for (int row = rows_ - 1; row >= 0; --row)
-                    if (reached_[at(c, row)] && !wall_[at(c, row)]) {
-                        for (int d = std::max(0, c - across); d <= std::min(cols_ - 1, c + across); ++d)
-                            lowest[static_cast<size_t>(d)] =
-                                std::max(lowest[static_cast<size_t>(d)], std::min(rows_ - 1, row + down));
-                        break;
-                    }
-            for (int c = 0; c < cols_; ++c)
-                for (int row = 0; row <= lowest[static_cast<size_t>(c)]; ++row)
-                    if (!reached_[at(c, row)]) {
-                        more = true;
-                        if (wall_[at(c, row)])
-                            reached_[at(c, row)] = 1;
-                        else
-                            fill(c, row);
-                    }
+        while (!late_ && raise_climb(across, down)) {
+            const RangeMax most(climbed_);
+            for (int64_t row = 0; row < rows_ && !late_; ++row)
+                for (size_t i = row_start_[static_cast<size_t>(row)]; i < row_start_[static_cast<size_t>(row) + 1]; ++i)
+                    if (!reached_[i] && most.most(static_cast<size_t>(runs_[i].lo), static_cast<size_t>(runs_[i].hi)) >= row)
+                        fill(static_cast<int64_t>(i));
         }
+    }
+
+    // Whether a reached tile lies in columns lo..hi.
+    bool columns_reached(int64_t lo, int64_t hi) const
+    {
+        lo = std::max<int64_t>(lo, 0);
+        hi = std::min(hi, cols_ - 1);
+        for (int64_t c = lo; c <= hi; ++c)
+            if (climbed_[static_cast<size_t>(c)] >= 0)
+                return true;
+        for (size_t i = 0; i < runs_.size(); ++i)
+            if (reached_[i] && runs_[i].lo <= hi && lo <= runs_[i].hi)
+                return true;
+        return false;
+    }
+
+    // The rows the reached tiles span, top and bottom; empty when none.
+    std::pair<int64_t, int64_t> rows_spanned() const
+    {
+        int64_t top = rows_, bottom = -1;
+        for (int64_t c : climbed_)
+            if (c >= 0)
+                top = 0, bottom = std::max(bottom, c);
+        for (int64_t row = 0; row < rows_; ++row)
+            for (size_t i = row_start_[static_cast<size_t>(row)]; i < row_start_[static_cast<size_t>(row) + 1]; ++i)
+                if (reached_[i]) {
+                    top = std::min(top, row);
+                    bottom = std::max(bottom, row);
+                }
+        return {top, bottom};
     }
 
 private:
-    size_t at(int col, int row) const { return static_cast<size_t>(row * cols_ + col); }
-
-    void fill(int col, int row)
+    void lay_runs(const std::vector<std::pair<int64_t, int64_t>>& walls)
     {
-        std::vector<std::pair<int, int>> todo{{col, row}};
-        while (!todo.empty()) {
-            auto [c, r] = todo.back();
-            todo.pop_back();
-            if (!inside(c, r)) {
-                // Out past a side or the floor of the level: nothing out there
-                // holds him, and the fill no longer proves anything.
-                open_ = open_ || r >= SKY_ROWS;
-                continue;
+        row_start_.reserve(static_cast<size_t>(rows_) + 1);
+        size_t w = 0;
+        for (int64_t row = 0; row < rows_; ++row) {
+            row_start_.push_back(runs_.size());
+            int64_t from = 0;
+            for (; w < walls.size() && walls[w].first == row; ++w) {
+                if (walls[w].second > from)
+                    runs_.push_back({from, walls[w].second - 1});
+                from = walls[w].second + 1;
             }
-            if (reached_[at(c, r)] || wall_[at(c, r)])
-                continue;
-            reached_[at(c, r)] = 1;
-            todo.insert(todo.end(), {{c - 1, r}, {c + 1, r}, {c, r - 1}, {c, r + 1}});
+            if (from < cols_)
+                runs_.push_back({from, cols_ - 1});
+        }
+        row_start_.push_back(runs_.size());
+    }
+
+    // The run holding an empty tile, or -1 for a wall.
+    int64_t run_at(int64_t col, int64_t row) const
+    {
+        const auto first = runs_.begin() + static_cast<std::ptrdiff_t>(row_start_[static_cast<size_t>(row)]);
+        const auto last = runs_.begin() + static_cast<std::ptrdiff_t>(row_start_[static_cast<size_t>(row) + 1]);
+        const auto it = std::upper_bound(first, last, col, [](int64_t c, const Run& r) { return c < r.lo; });
+        if (it == first || std::prev(it)->hi < col)
+            return -1;
+        return std::prev(it) - runs_.begin();
+    }
+
+    int64_t row_of_run(size_t run) const
+    {
+        return std::upper_bound(row_start_.begin(), row_start_.end(), run) - row_start_.begin() - 1;
+    }
+
+    void fill(int64_t start)
+    {
+        if (reached_[static_cast<size_t>(start)])
+            return;
+        std::vector<size_t> todo{static_cast<size_t>(start)};
+        reached_[static_cast<size_t>(start)] = 1;
+        for (size_t done = 0; !todo.empty(); ++done) {
+            if ((done & 4095) == 0 && Clock::now() >= deadline_) {
+                late_ = true;
+                return;
+            }
+            const size_t run = todo.back();
+            todo.pop_back();
+            const int64_t row = row_of_run(run);
+            // Out past a side or the floor of the level: nothing out there
+            // holds him, and the fill no longer proves anything.
+            if (row >= SKY_ROWS && (runs_[run].lo == 0 || runs_[run].hi == cols_ - 1 || row == rows_ - 1))
+                open_ = true;
+            for (int64_t next : {row - 1, row + 1})
+                if (next >= 0 && next < rows_)
+                    spread(runs_[run], next, todo);
         }
     }
 
-    int cols_;
-    int rows_;
-    std::vector<char> wall_;
-    std::vector<char> reached_;
+    // Queues the unreached runs of `row` that share a column with `from`.
+    void spread(const Run& from, int64_t row, std::vector<size_t>& todo)
+    {
+        const auto first = runs_.begin() + static_cast<std::ptrdiff_t>(row_start_[static_cast<size_t>(row)]);
+        const auto last = runs_.begin() + static_cast<std::ptrdiff_t>(row_start_[static_cast<size_t>(row) + 1]);
+        auto it = std::lower_bound(first, last, from.lo, [](const Run& r, int64_t c) { return r.hi < c; });
+        for (; it != last && it->lo <= from.hi; ++it) {
+            const auto i = static_cast<size_t>(it - runs_.begin());
+            if (!reached_[i]) {
+                reached_[i] = 1;
+                todo.push_back(i);
+            }
+        }
+    }
+
+    // Raises every column's climb to a jump's push below the lowest reached
+    // empty tile within `across` columns; false when no column rose.
+    bool raise_climb(int64_t across, int64_t down)
+    {
+        std::vector<std::pair<int64_t, size_t>> lowest;  // row reached below, run
+        for (int64_t row = 0; row < rows_; ++row)
+            for (size_t i = row_start_[static_cast<size_t>(row)]; i < row_start_[static_cast<size_t>(row) + 1]; ++i)
+                if (reached_[i])
+                    lowest.emplace_back(std::min(rows_ - 1, row + down), i);
+        std::sort(lowest.begin(), lowest.end(), std::greater<>());
+        // Each column takes the deepest reach over it: the deepest first,
+        // and a column once painted is skipped through `next`.
+        std::vector<int64_t> next(static_cast<size_t>(cols_) + 1);
+        std::iota(next.begin(), next.end(), 0);
+        auto find = [&next](int64_t c) {
+            while (next[static_cast<size_t>(c)] != c)
+                c = next[static_cast<size_t>(c)] = next[static_cast<size_t>(next[static_cast<size_t>(c)])];
+            return c;
+        };
+        bool rose = false;
+        for (const auto& [depth, run] : lowest) {
+            const int64_t hi = std::min(cols_ - 1, runs_[run].hi + across);
+            for (int64_t c = find(std::max<int64_t>(0, runs_[run].lo - across)); c <= hi; c = find(c)) {
+                if (climbed_[static_cast<size_t>(c)] < depth) {
+                    climbed_[static_cast<size_t>(c)] = depth;
+                    rose = true;
+                }
+                next[static_cast<size_t>(c)] = c + 1;
+            }
+        }
+        late_ = late_ || Clock::now() >= deadline_;
+        return rose;
+    }
+
+    int64_t cols_;
+    int64_t rows_;
+    std::vector<Run> runs_;
+    std::vector<size_t> row_start_;  // per row, into runs_; one more at the end
+    std::vector<char> reached_;      // per run
+    // Per column, the lowest row a climb reached (every row above it too);
+    // -1 where none did.
+    std::vector<int64_t> climbed_;
+    Clock::time_point deadline_;
     bool open_ = false;
+    bool late_ = false;
 };
 
-bool touches(const TileFill& fill, const PixelRect& r)
+bool touches(const RunFill& fill, const PixelRect& r)
 {
-    for (int c = TileFill::col_of(r.left()); c <= TileFill::col_of(r.right() - 1); ++c)
-        for (int row = TileFill::row_of(r.top()); row <= TileFill::row_of(r.bottom() - 1); ++row)
+    for (int64_t c = RunFill::col_of(r.left()); c <= RunFill::col_of(int64_t{r.right()} - 1); ++c)
+        for (int64_t row = RunFill::row_of(r.top()); row <= RunFill::row_of(int64_t{r.bottom()} - 1); ++row)
             if (fill.reached(c, row))
                 return true;
     return false;
 }
 
-Kinds kinds_touched(const TileFill& fill, const World& level)
+Kinds kinds_touched(const RunFill& fill, const World& level)
 {
     Kinds kinds = 0;
     for (const LyingGift& gift : level.lying_gifts)
@@ -129,38 +302,79 @@ Kinds kinds_touched(const TileFill& fill, const World& level)
 
 // Whether the knight may stand where a set-down is allowed: a reached tile
 // holds a centre in the band beside her.
-bool band_reached(const TileFill& fill, const PixelRect& her)
+bool band_reached(const RunFill& fill, const PixelRect& her)
 {
-    const int x = her.centerx();
-    auto meets = [](int lo, int hi, int from, int to) { return lo <= to && from <= hi; };
-    for (int c = 0; c < fill.cols(); ++c) {
-        const int lo = c * TILE, hi = lo + TILE - 1;
-        if (!meets(lo, hi, x - SET_DOWN_FAR, x - SET_DOWN_NEAR) && !meets(lo, hi, x + SET_DOWN_NEAR, x + SET_DOWN_FAR))
-            continue;
-        for (int row = 0; row < fill.rows(); ++row)
-            if (fill.reached(c, row))
-                return true;
-    }
-    return false;
+    const int64_t x = her.centerx();
+    return fill.columns_reached(RunFill::col_of(x - SET_DOWN_FAR), RunFill::col_of(x - SET_DOWN_NEAR)) ||
+        fill.columns_reached(RunFill::col_of(x + SET_DOWN_NEAR), RunFill::col_of(x + SET_DOWN_FAR));
+}
+
+bool starts_in_walls(const World& level)
+{
+    return std::any_of(level.colliders.begin(), level.colliders.end(),
+                       [&level](const GameObject* c) { return c->rect.overlaps(level.player->rect); });
+}
+
+// Why a fall inside what the fill reached could pass a floor, or "".
+std::string too_long_a_fall(const RunFill& fill)
+{
+    const auto [top, bottom] = fill.rows_spanned();
+    if (bottom < top)
+        return "";
+    // The knight may jump a rise above the highest tile reached, and a tile
+    // more lies above the sky the fill keeps.
+    const int64_t drop = (bottom - top + 2) * TILE + jump_rise();
+    const double fastest = fastest_fall(drop);
+    if (fastest < TILE)
+        return "";
+    return "a fall of up to " + std::to_string(drop) + " px lies within what the knight may reach, and nothing caps " +
+        "a fall's speed: falling " + std::to_string(static_cast<long long>(fastest)) +
+        " px a frame, a body may pass a tile between two frames, through a floor";
 }
 
 }  // namespace
 
-Sealed sealed_off(const World& level, int width, int height)
+double fastest_fall(long long drop)
+{
+    // A frame's move is its speed cut toward zero, less a pixel at most
+    // where the cut rounds the other way: the fewer pixels a frame, the
+    // faster the body is when it has fallen `drop`.
+    double speed = 0, fastest = 0;
+    for (long long fallen = 0; fallen <= drop;) {
+        speed += GRAVITY;
+        fastest = speed;
+        fallen += std::max(0LL, static_cast<long long>(speed) - 1);
+    }
+    return fastest;
+}
+
+Sealed sealed_off(const World& level, int width, int height, std::chrono::steady_clock::time_point deadline)
 {
     Sealed sealed;
     sealed.reachable = ALL_KINDS;
     if (!level.player)
         return sealed;
-    TileFill fill(level, width, height);
+    if (starts_in_walls(level)) {
+        sealed.withheld = "the knight starts overlapping walls, and the game's collision fix-up moves him through them";
+        return sealed;
+    }
+    RunFill fill(level, width, height, deadline);
     fill.seed(level.player->rect);
     const bool gift = kinds_touched(fill, level) != 0;
     if (level.princess && gift && band_reached(fill, level.princess->rect)) {
-        const int shove = SHOVE * static_cast<int>(level.lying_gifts.size() + 1);
+        const int64_t shove = SHOVE * static_cast<int64_t>(level.lying_gifts.size() + 1);
         fill.climb((shove + TILE - 1) / TILE + 1, SHOVE_DOWN_ROWS);
+    }
+    if (fill.late()) {
+        sealed.withheld = "the walk over the level's tiles ran out of time";
+        return sealed;
     }
     if (fill.open())
         return sealed;
+    if (std::string fall = too_long_a_fall(fill); !fall.empty()) {
+        sealed.withheld = fall;
+        return sealed;
+    }
     sealed.reachable = kinds_touched(fill, level);
     // Close enough to end: centres 100 px apart and feet 10 px at most, so
     // a tile within a tile of hers on every side.

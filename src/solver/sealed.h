@@ -10,9 +10,18 @@
 // as a shove by every gift of the level laid as blocks could carry him) and
 // a jump's push below a tile it reached. What it still does not reach, the
 // knight never touches.
+//
+// That holds only while nothing moves through a wall any other way, and the
+// game has two: a knight who starts overlapping walls is moved through them
+// by the same rule, and nothing caps a fall, so a body falling far enough
+// passes a floor between two frames. Where either could happen the fill
+// claims nothing, and says why.
 
 #include "sim/world.h"
 #include "solver/wanted.h"
+
+#include <chrono>
+#include <string>
 
 namespace orvellin {
 
@@ -21,8 +30,16 @@ struct Sealed {
     Kinds reachable = 0;
     // Whether the knight may come close enough to the princess to end.
     bool princess = true;
+    // Set when the fill proves nothing on this level: why (then `reachable`
+    // holds every kind and `princess` is true).
+    std::string withheld;
 };
 
-Sealed sealed_off(const World& level, int width, int height);
+// The fastest a body falls, in pixels a frame, within a drop of `drop`
+// pixels from rest: the game's gravity with each frame's move cut short.
+double fastest_fall(long long drop);
+
+Sealed sealed_off(const World& level, int width, int height,
+                  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 }  // namespace orvellin

@@ -330,7 +330,8 @@ std::string either_of(Kinds bits, const char* last)
 
 }  // namespace
 
-std::string impossible_reason(const World& level, int width, int height, Ending ending)
+std::string impossible_reason(const World& level, int width, int height, Ending ending, std::string* no_proof,
+                              std::chrono::steady_clock::time_point deadline)
 {
     if (!level.princess)
         return "the level has no princess (no \"y\" tile)";
@@ -343,7 +344,9 @@ std::string impossible_reason(const World& level, int width, int height, Ending 
         return "no gift of a needed kind lies in the level: " + either_of(absent, "and");
     if (w.one_of && !(w.one_of & lying))
         return "no " + either_of(w.one_of, "or") + " lies in the level";
-    const Sealed sealed = sealed_off(level, width, height);
+    const Sealed sealed = sealed_off(level, width, height, deadline);
+    if (no_proof)
+        *no_proof = sealed.withheld;
     const std::string walls = " sealed off from the knight: no way through empty tiles leads there from him, "
                               "even allowing for his climb through walls once a gift is set down";
     if (!sealed.princess)
@@ -373,7 +376,8 @@ Prepared::~Prepared() = default;
 Solution solve(const Prepared& prepared, Ending ending, const SolveLimits& limits)
 {
     Solution result;
-    result.why = impossible_reason(prepared.level, prepared.width, prepared.height, ending);
+    std::string no_proof;
+    result.why = impossible_reason(prepared.level, prepared.width, prepared.height, ending, &no_proof, limits.deadline);
     if (!result.why.empty()) {
         result.outcome = Solution::impossible;
         return result;
@@ -386,13 +390,14 @@ Solution solve(const Prepared& prepared, Ending ending, const SolveLimits& limit
     }
     result = Search(prepared, ending, limits).run();
     result.seconds += prepared.seconds;
+    result.no_proof = no_proof;
     return result;
 }
 
 Solution solve(const World& level, int width, int height, Ending ending, const SolveLimits& limits)
 {
     Solution result;
-    result.why = impossible_reason(level, width, height, ending);
+    result.why = impossible_reason(level, width, height, ending, nullptr, limits.deadline);
     if (!result.why.empty()) {
         result.outcome = Solution::impossible;
         return result;

@@ -51,6 +51,9 @@ struct Solution {
     long steps = 0;           // frames simulated
     double seconds = 0;       // the search's, the shared walk's included
     std::string why;          // for impossible and refused: the reason; for exhausted: the rules
+    // Why the sealed-off proof could not be given on this level, when it
+    // could not: the answer then proves nothing either way.
+    std::string no_proof;
     // Every kind some searched route picked up or set down.
     std::set<std::string> picked;
     std::set<std::string> delivered;
@@ -59,7 +62,11 @@ struct Solution {
 // A reason, plain without search, why the level cannot show the ending (no
 // princess, no gift of a needed kind, the princess or every gift of a
 // needed kind sealed off from the knight); empty when there is none.
-std::string impossible_reason(const World& level, int width, int height, Ending ending);
+// `no_proof`, when given, is told why the sealed-off proof was not tried.
+// The walk over the tiles stops at `deadline`, and then proves nothing.
+std::string impossible_reason(const World& level, int width, int height, Ending ending,
+                              std::string* no_proof = nullptr,
+                              std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 class LevelMap;
 

@@ -8,11 +8,13 @@
 #include "sim/gifts.h"
 #include "sim/level.h"
 #include "sim/world_copy.h"
+#include "solver/sealed.h"
 #include "solver/solver.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 
 namespace orvellin::testing {
@@ -158,6 +160,36 @@ TEST(ImpossibleReason, AllowsForTheClimbThroughACeiling)
     World world;
     auto [width, height] = load_map_text(world, level, "level.txt");
     EXPECT_EQ(impossible_reason(world, width, height, Ending::star), "");
+}
+
+// A body falls a tile a frame only after a drop of some forty tiles: the
+// bound below which the sealed-off proof needs no word about falls.
+TEST(SealedOff, FallsPassATileOnlyAfterAFortyTileDrop)
+{
+    EXPECT_LT(fastest_fall(36 * TILE), TILE);
+    EXPECT_GE(fastest_fall(42 * TILE), TILE);
+    // A drop of 560 rows ends near 190 px a frame: a whole knight and a tile.
+    EXPECT_GE(fastest_fall(560 * TILE), KNIGHT_HEIGHT + TILE);
+}
+
+// A level far wider and taller than its walls: 65,536 columns by 65,540
+// rows is more tiles than an int counts. The fill costs what the walls and
+// rows cost, and still finds the star shut in its box at the far end.
+TEST(SealedOff, CostsTheWallsNotTheAreaOfAHugeLevel)
+{
+    constexpr size_t N = 65536;
+    auto row = [](const std::string& near, const std::string& far) {
+        return near + std::string(N - near.size() - far.size(), '.') + far + "\n";
+    };
+    std::string text = row("99999999999", "999") + row("9.........9", "9j9") + row("9.x....y..9", "999") +
+        row("99999999999", "");
+    for (size_t r = 4; r < N + 4; ++r)
+        text += ".\n";
+    World world;
+    auto [width, height] = load_map_text(world, text, "level.txt");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(impossible_reason(world, width, height, Ending::star).substr(0, 26), "every star lies sealed off");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 struct HandMade {
