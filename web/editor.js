@@ -745,6 +745,7 @@
     exhausted: 'not found: the search tried every state it could reach',
     state_cap: 'not found: the search reached its limit of states',
     time_budget: 'not found within the time budget',
+    memory_cap: 'not found: the search reached the memory a page may take',
     refused: 'not searched: the solver refused the level',
     unsearched: 'not searched: the time budget was spent',
   };

@@ -12,6 +12,7 @@
 #include "sim/level_checks.h"
 #include "sim/sizes.h"
 #include "solver/answer.h"
+#include "solver/memory.h"
 #include "solver/solver.h"
 
 #include <emscripten.h>
@@ -35,8 +36,20 @@ constexpr const char* FILE_NAME = "map.txt";
 // route found, at most this many seconds.
 constexpr double CHECK_SHARE = 0.05;
 constexpr double CHECK_SECONDS = 2;
+// What a search may hold in the page's worker, the walk and the worlds
+// included: the module may grow to 2 GB (-sMAXIMUM_MEMORY in
+// scripts/build-web.sh), and the level's text, its loaded world and the
+// answers live beside the search.
+constexpr size_t WORKER_MEMORY_MB = 1024;
+// Counted for the whole life of the worker: the kept walk is counted in it.
+MemoryBudget worker_memory(WORKER_MEMORY_MB * MEGABYTE);
 
 std::string answer;
+
+std::chrono::steady_clock::duration span(double seconds)
+{
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
 
 const char* reply(const nlohmann::json& value)
 {
@@ -64,15 +77,17 @@ Searched& level_of(const std::string& text, std::chrono::steady_clock::time_poin
         auto [width, height] = load_map_text(level->world, text, FILE_NAME);
         level->width = width;
         level->height = height;
-        level->prepared = std::make_unique<Prepared>(level->world, width, height, deadline);
+        level->prepared = std::make_unique<Prepared>(level->world, width, height, deadline, &worker_memory);
         searched = std::move(level);
     }
     return *searched;
 }
 
-const char* OUTCOMES[] = {"found", "impossible", "exhausted", "state_cap", "time_budget", "refused"};
+const char* OUTCOMES[] = {"found", "impossible", "exhausted", "state_cap", "time_budget", "refused", "memory_cap"};
+static_assert(std::size(OUTCOMES) == Solution::memory_cap + 1, "an outcome each");
 
-nlohmann::json answer_of(const Solution& r, Ending ending, const Searched& level, size_t most_states)
+nlohmann::json answer_of(const Solution& r, Ending ending, const Searched& level, size_t most_states,
+                         std::chrono::steady_clock::time_point checked_by)
 {
     nlohmann::json value = {{"ending", ending_name(ending)},
                             {"outcome", OUTCOMES[r.outcome]},
@@ -85,7 +100,7 @@ nlohmann::json answer_of(const Solution& r, Ending ending, const Searched& level
         return value;
     }
     const std::string script = script_text(r, ending);
-    const std::string failure = replay_failure(script, level.world, level.width, level.height, ending);
+    const std::string failure = replay_failure(script, level.world, level.width, level.height, ending, checked_by);
     if (!failure.empty()) {
         value["outcome"] = "refused";
         value["line"] = "not found: a route was found but its replay failed (" + failure + ")";
@@ -124,12 +139,12 @@ EMSCRIPTEN_KEEPALIVE const char* orvellin_solve(const char* text, const char* na
     if (it == std::end(ENDINGS))
         return reply({{"error", "no ending is called \"" + std::string(name) + "\""}});
     const double kept = std::min(CHECK_SECONDS, CHECK_SHARE * seconds);
-    const auto deadline = std::chrono::steady_clock::now() +
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds - kept));
+    const auto deadline = std::chrono::steady_clock::now() + span(seconds - kept);
     const size_t states = most_states >= 1 ? static_cast<size_t>(most_states) : DEFAULT_MOST_STATES;
     try {
         Searched& level = level_of(text, deadline);
-        return reply(answer_of(solve(*level.prepared, *it, {deadline, states}), *it, level, states));
+        const SolveLimits limits{deadline, states, &worker_memory};
+        return reply(answer_of(solve(*level.prepared, *it, limits), *it, level, states, deadline + span(kept)));
     } catch (const std::bad_alloc&) {
         searched.reset();
         return reply({{"error",

@@ -22,7 +22,8 @@ std::string joined(const std::set<std::string>& kinds)
 
 }  // namespace
 
-std::string replay_failure(const std::string& text, const World& level, int width, int height, Ending ending)
+std::string replay_failure(const std::string& text, const World& level, int width, int height, Ending ending,
+                           std::chrono::steady_clock::time_point deadline)
 {
     Script script;
     try {
@@ -37,9 +38,13 @@ std::string replay_failure(const std::string& text, const World& level, int widt
     ScreenState state = ScreenState::start;
     bool run = true;
     long end_frames = 0;
+    long played = 0;
     for (ScriptPlayer::Step step; run && (step = player.next()) != ScriptPlayer::Step::end;) {
         if (step != ScriptPlayer::Step::frame)
             continue;
+        // The clock is read every 256 frames: reading it costs more than a frame.
+        if ((++played & 255) == 0 && std::chrono::steady_clock::now() >= deadline)
+            return "the time ran out before its replay ended";
         const bool was_end = state == ScreenState::end;
         step_frame(*world, camera, state, run, end_frames, player.events());
         if (was_end)
@@ -71,6 +76,10 @@ std::string unfound_line(const Solution& r, size_t most_states)
         break;
     case Solution::time_budget:
         line << "not found: stopped at the time budget (" << r.states << " states); more --seconds may help";
+        break;
+    case Solution::memory_cap:
+        line << "not found: stopped at the memory cap (" << r.states
+             << " states); more time will not help, a higher --max-memory may";
         break;
     }
     line << "; picked up " << joined(r.picked) << "; delivered " << joined(r.delivered);

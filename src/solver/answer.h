@@ -8,6 +8,7 @@
 #include "sim/world.h"
 #include "solver/solver.h"
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -15,8 +16,9 @@ namespace orvellin {
 
 // Plays a script on a fresh copy of the level, frame by frame as the game
 // would, without drawing: "" when it ends on the end screen of `ending`,
-// else why not.
-std::string replay_failure(const std::string& script, const World& level, int width, int height, Ending ending);
+// else why not, as when `deadline` comes before its end.
+std::string replay_failure(const std::string& script, const World& level, int width, int height, Ending ending,
+                           std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 // The answer to an ending that found no route: impossible and why, not
 // searched and why, or how far the search got and what might help.

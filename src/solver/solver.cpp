@@ -35,12 +35,13 @@ Her her_of(const World& level)
 }
 
 // Why a search stopped short of trying everything.
-enum class Stop { none, states, time };
+enum class Stop { none, states, time, memory };
 
 class Search {
 public:
     Search(const Prepared& prepared, Ending ending, const SolveLimits& limits)
-        : wanted_(wanted(ending)), limits_(limits), expand_(prepared.level, prepared.width, prepared.height, ending),
+        : wanted_(wanted(ending)), limits_(limits),
+          expand_(prepared.level, prepared.width, prepared.height, ending, limits.memory),
           her_(her_of(expand_.level())), map_(*prepared.map)
     {
     }
@@ -232,6 +233,10 @@ int32_t Search::search_round(Frontier& frontier, size_t states, Stop& stop)
             stop = Stop::time;
             break;
         }
+        if (frontier.full()) {
+            stop = Stop::memory;
+            break;
+        }
         const int32_t at = frontier.next();
         if (at < 0)
             continue;
@@ -268,7 +273,7 @@ void Search::run_pass(Solution& result, size_t& states, Stop& stop, bool& cut)
 {
     const auto [first, allowed_gifts] = rounds();
     for (target_ = first; target_ <= allowed_gifts && stop == Stop::none; ++target_) {
-        Frontier frontier(target_ > LEG_SET_DOWNS, [this](const Node& n) { return heuristic(n); });
+        Frontier frontier(target_ > LEG_SET_DOWNS, [this](const Node& n) { return heuristic(n); }, limits_.memory);
         const int32_t goal = search_round(frontier, states, stop);
         states += frontier.seen();
         cut = cut || frontier.cut();
@@ -292,15 +297,20 @@ Solution Search::run()
     // stand and the search is quick; only when that tries everything, with
     // set-downs anywhere in the band, where a level may have its only floor.
     anywhere_ = false;
-    run_pass(result, states, stop, cut);
-    if (result.outcome != Solution::found && stop == Stop::none) {
-        anywhere_ = true;
-        cut = false;
+    try {
         run_pass(result, states, stop, cut);
+        if (result.outcome != Solution::found && stop == Stop::none) {
+            anywhere_ = true;
+            cut = false;
+            run_pass(result, states, stop, cut);
+        }
+    } catch (const MemoryCapReached&) {
+        stop = Stop::memory;
     }
     if (result.outcome != Solution::found) {
         result.outcome = stop == Stop::states ? Solution::state_cap
             : stop == Stop::time              ? Solution::time_budget
+            : stop == Stop::memory            ? Solution::memory_cap
                                               : Solution::exhausted;
         if (result.outcome == Solution::exhausted)
             result.why = rules(cut);
@@ -358,7 +368,8 @@ std::string impossible_reason(const World& level, int width, int height, Ending 
     return "";
 }
 
-Prepared::Prepared(const World& level_, int width_, int height_, std::chrono::steady_clock::time_point deadline)
+Prepared::Prepared(const World& level_, int width_, int height_, std::chrono::steady_clock::time_point deadline,
+                   MemoryBudget* memory)
     : level(level_), width(width_), height(height_)
 {
     if (level.lying_gifts.size() > MOST_LYING || !level.player)
@@ -366,8 +377,12 @@ Prepared::Prepared(const World& level_, int width_, int height_, std::chrono::st
     const auto started = std::chrono::steady_clock::now();
     // The walk never presses S, so no ending is ever reached in it: any
     // ending will do for its expander.
-    Expander walker(level, width, height, Ending::all);
-    map = std::make_unique<LevelMap>(walker, her_of(walker.level()), deadline);
+    try {
+        Expander walker(level, width, height, Ending::all, memory);
+        map = std::make_unique<LevelMap>(walker, her_of(walker.level()), deadline, memory);
+    } catch (const MemoryCapReached&) {
+        memory_cap = true;
+    }
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
@@ -382,13 +397,22 @@ Solution solve(const Prepared& prepared, Ending ending, const SolveLimits& limit
         result.outcome = Solution::impossible;
         return result;
     }
+    if (prepared.memory_cap) {
+        result.outcome = Solution::memory_cap;
+        return result;
+    }
     if (!prepared.map) {
         result.outcome = Solution::refused;
         result.why = "more than " + std::to_string(MOST_LYING) + " gifts lie in the level; the search follows " +
             std::to_string(MOST_LYING) + " at most";
         return result;
     }
-    result = Search(prepared, ending, limits).run();
+    try {
+        result = Search(prepared, ending, limits).run();
+    } catch (const MemoryCapReached&) {
+        result.outcome = Solution::memory_cap;
+        return result;
+    }
     result.seconds += prepared.seconds;
     result.no_proof = no_proof;
     return result;

@@ -32,10 +32,14 @@ struct Move {
 // 1 GB at the shipped level's few blocks.
 constexpr size_t DEFAULT_MOST_STATES = 3'000'000;
 
+class MemoryBudget;
+
 struct SolveLimits {
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     // Distinct states kept before the search gives up: a bound on memory.
     size_t most_states = DEFAULT_MOST_STATES;
+    // What the searches, the walk and their worlds may hold together; none: no cap.
+    MemoryBudget* memory = nullptr;
 };
 
 struct Solution {
@@ -43,8 +47,9 @@ struct Solution {
     // exhausted: every state the search's rules reach was tried (`why`
     // names the rules). state_cap: the states ran out (more time cannot
     // help). time_budget: the time ran out (more may). refused: the level
-    // is beyond what the search can follow (`why`).
-    enum Outcome { found, impossible, exhausted, state_cap, time_budget, refused } outcome = exhausted;
+    // is beyond what the search can follow (`why`). memory_cap: what it
+    // held reached the memory cap.
+    enum Outcome { found, impossible, exhausted, state_cap, time_budget, refused, memory_cap } outcome = exhausted;
     std::vector<Move> moves;  // after the title screen's frame
     long frames = 0;          // of the whole script, the title screen's frame included
     size_t states = 0;        // distinct states reached
@@ -73,13 +78,16 @@ class LevelMap;
 // What the endings' searches share, made once: the level and the walk of
 // the knight alone over it, read by every search and changed by none.
 struct Prepared {
-    Prepared(const World& level, int width, int height, std::chrono::steady_clock::time_point deadline);
+    // The walk's memory is counted against `memory` (none: no cap).
+    Prepared(const World& level, int width, int height, std::chrono::steady_clock::time_point deadline,
+             MemoryBudget* memory = nullptr);
     ~Prepared();
     const World& level;
     int width;
     int height;
     std::unique_ptr<LevelMap> map;  // none when the level is refused
     double seconds = 0;             // the walk's
+    bool memory_cap = false;        // the walk could not be held within the memory cap
 };
 
 // Searches from the level as loaded (the title screen) for a route to the

@@ -83,7 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOptions{"states_negative", {"--max-states", "-5"}, "not \"-5\""},
                       BadOptions{"out_empty", {"--out", ""}, "--out wants a folder"},
                       BadOptions{"value_missing", {"--seconds"}, "--seconds wants a value"},
-                      BadOptions{"option_unknown", {"--fast", "1"}, "unknown option \"--fast\""}),
+                      BadOptions{"option_unknown", {"--fast", "1"}, "unknown option \"--fast\""},
+                      BadOptions{"option_unknown_last", {"--ending", "star", "--fast"}, "unknown option \"--fast\""},
+                      BadOptions{"memory_value_missing", {"--max-memory"}, "--max-memory wants a value"},
+                      BadOptions{"memory_zero", {"--max-memory", "0"}, "--max-memory wants a whole number of megabytes"},
+                      BadOptions{"memory_negative", {"--max-memory", "-1"}, "not \"-1\""},
+                      BadOptions{"memory_fraction", {"--max-memory", "1.5"}, "not \"1.5\""},
+                      BadOptions{"memory_too_many", {"--max-memory", "1000001"}, "from 1 to 1000000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SolveHelp, PrintsTheUsageAndSucceeds)
@@ -186,5 +192,71 @@ TEST(SolveAnswers, TheSecondsBoundTheWholeRun)
     EXPECT_LT(r.wall_seconds, 3.5) << r.out;
     EXPECT_EQ(lines(r.out), 4) << r.out;
 }
+
+// The search's states, the walk and the worlds counted against the cap: a
+// search that would pass it stops and says so.
+TEST(SolveAnswers, TheMemoryCapStopsTheSearchWithItsAnswer)
+{
+    ScratchDir dir;
+    dir.write("map.txt", level_text("walled_off"));
+    const RunResult r = solve_in(dir, {"--ending", "tasteful", "--max-memory", "1", "--seconds", "20", "--out", "out"});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_NE(r.out.find("tasteful: not found: stopped at the memory cap"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--max-memory"), std::string::npos) << r.out;
+}
+
+// A level whose worlds alone pass the cap is refused before any search, in
+// one line with its size and the cap.
+TEST(SolveRefuses, ALevelLargerThanTheMemoryCap)
+{
+    ScratchDir dir;
+    std::string level = std::string(3000, '9') + "\n" + "9x..a..y" + std::string(2991, '.') + "9\n";
+    dir.write("map.txt", level + std::string(3000, '9') + "\n");
+    const RunResult r = solve_in(dir, {"--max-memory", "1", "--out", "out"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("the level of 3000 x 3 tiles"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("memory cap of 1 MB"), std::string::npos) << r.err;
+}
+
+struct Vast {
+    const char* name;
+    long columns;
+    long rows;
+};
+
+void PrintTo(const Vast& c, std::ostream* out)
+{
+    *out << c.columns << " x " << c.rows;
+}
+
+class SolveVast : public ::testing::TestWithParam<Vast> {};
+
+// Levels of a few hundred kilobytes whose area is billions of tiles (the
+// first's column count times its row count passes 2^32): each answered or
+// refused within its seconds and a second, never a crash.
+TEST_P(SolveVast, AnsweredWithinItsSeconds)
+{
+    ScratchDir dir;
+    const Vast& c = GetParam();
+    std::string level = "x...y" + std::string(static_cast<size_t>(c.columns - 6), '.') + "a\n";
+    for (long row = 1; row < c.rows; ++row)
+        level += ".\n";
+    dir.write("map.txt", level);
+    const RunResult r = solve_in(dir, {"--seconds", "2", "--out", "out"});
+    EXPECT_TRUE(r.exited) << r.err;
+    EXPECT_LT(r.wall_seconds, 3.0) << r.out << r.err;
+    EXPECT_TRUE(r.status == 1 || r.status == 3 || r.status == 4) << r.status << r.err;
+    if (r.status == 1)
+        EXPECT_EQ(lines(r.err), 1) << r.err;
+    else
+        EXPECT_EQ(lines(r.out), 4) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SolveVast,
+                         ::testing::Values(Vast{"square", 32768, 32768}, Vast{"area_past_32_bits", 65536, 65540}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
