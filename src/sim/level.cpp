@@ -81,6 +81,23 @@ bool places_something(char c)
     return wall_name(c) || c == 'x' || c == 'y' || c == 'k' || gift_of_letter(c);
 }
 
+// Calls `visit(c, column, row)` for each tile of the first `row_count` rows,
+// as far as the columns the loader takes.
+template <typename Visit>
+void for_each_tile(const std::vector<std::string_view>& rows, long row_count, Visit visit)
+{
+    for (long r = 0; r < row_count; ++r) {
+        long column = -1;
+        for (char c : rows[r]) {
+            if (!starts_column(c))
+                continue;
+            if (++column >= MAX_TILES)
+                break;
+            visit(c, column, r);
+        }
+    }
+}
+
 void place_tile(World& world, char c, int x, int y)
 {
     if (const char* name = wall_name(c)) {
@@ -114,20 +131,16 @@ std::pair<int, int> load_map_text(World& world, const std::string& text, const s
         row = trimmed(row);
 
     long row_count = std::min(static_cast<long>(rows.size()), MAX_TILES);
+    // Counted before anything is built, so that a refused level costs no
+    // more than its text.
     long placed = 0;
-    for (long r = 0; r < row_count; ++r) {
-        long column = -1;
-        for (char c : rows[r]) {
-            if (!starts_column(c))
-                continue;
-            if (++column >= MAX_TILES)
-                break;
-            if (places_something(c) && ++placed > MOST_PLACED_TILES)
-                throw GameError(file_name + ": the level has more than the " + std::to_string(MOST_PLACED_TILES) +
-                                " tiles that are not empty a level may have");
-            place_tile(world, c, static_cast<int>(column * TILE), static_cast<int>(r * TILE));
-        }
-    }
+    for_each_tile(rows, row_count, [&placed](char c, long, long) { placed += places_something(c) ? 1 : 0; });
+    if (placed > MOST_PLACED_TILES)
+        throw GameError(file_name + ": the level has more than the " + std::to_string(MOST_PLACED_TILES) +
+                        " tiles that are not empty a level may have");
+    for_each_tile(rows, row_count, [&world](char c, long column, long r) {
+        place_tile(world, c, static_cast<int>(column * TILE), static_cast<int>(r * TILE));
+    });
     if (!world.player)
         throw GameError(file_name + ": the level has no knight (no \"x\" tile)");
     long width = std::min(column_count(rows.front()), MAX_TILES) * TILE;

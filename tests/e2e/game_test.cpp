@@ -4,7 +4,10 @@
 
 #include "e2e_support.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -126,6 +129,25 @@ TEST(Game, PlaysTheLevelFileItIsGiven)
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(lines_of(bad.err).size(), 1u) << bad.err;
     EXPECT_EQ(bad.err.rfind("orvellin: " + broken + ": ", 0), 0u) << bad.err;
+}
+
+// A FIFO or a device named as the level is refused as it is opened, rather
+// than waited on for a writer or read without end.
+TEST(Game, ALevelThatIsNoRegularFileIsRefusedAtOnce)
+{
+    ScratchDir dir;
+    lay_out_data(dir, fixture("walk_to_princess.txt"));
+    ScratchDir elsewhere;
+    const std::string fifo = elsewhere.path + "/pipe.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    for (const std::string& level : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(level);
+        RunResult r = start_game_in(dir, 20, {}, {"--level", level});
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(lines_of(r.err), std::vector<std::string>{"orvellin: " + level + ": not a regular file"}) << r.err;
+        EXPECT_LT(r.wall_seconds, 10) << "waited on it or read it";
+    }
 }
 
 TEST(Game, ABadCommandLineEndsWithTheUsage)

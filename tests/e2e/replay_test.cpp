@@ -14,6 +14,7 @@
 #include <functional>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TEST(Replay, TheKeyThatLeavesTheTitlePicksUpTheGiftUnderTheKnight)
@@ -299,6 +300,26 @@ const std::string& long_valid_script()
     return script;
 }
 
+// Puts a FIFO where `path` was: opened the ordinary way, it would wait for a
+// writer that never comes.
+void make_fifo(const std::string& path)
+{
+    std::filesystem::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
+}
+
+// Refused at once, not after waiting out the run's time limit.
+void ended_promptly(Replay& r)
+{
+    EXPECT_LT(r.result.wall_seconds, 20) << "waited on the file";
+}
+
+// A level whose rows hold more walls than a level may have tiles.
+std::string walls_beyond_the_tile_cap()
+{
+    return "x\n" + repeated(std::string(1 << 20, '1') + "\n", 2);
+}
+
 struct HostileCase {
     const char* what;
     std::string script;
@@ -331,6 +352,29 @@ const std::vector<HostileCase>& hostile_cases()
              std::filesystem::create_directory(r.dir.path + "/map.txt");
          },
          1, "orvellin: {dir}/map.txt: Is a directory", {}, {}},
+        {"the level file is larger than a level may be", "frames 1\n", [](Replay& r) {
+             // Sparse: refused by its size before a byte is read.
+             std::filesystem::resize_file(r.dir.path + "/map.txt", (16 << 20) + 1);
+         },
+         1, "orvellin: {dir}/map.txt: the level file is larger than the 16 MiB a level may be", {}, {}},
+        {"the level has more tiles than a level may have", "frames 1\n",
+         [](Replay& r) { r.dir.write("map.txt", walls_beyond_the_tile_cap()); }, 1,
+         "orvellin: {dir}/map.txt: the level has more than the 1048576 tiles that are not empty a level may have", {}, {}},
+        {"the level file is a FIFO", "frames 1\n", [](Replay& r) { make_fifo(r.dir.path + "/map.txt"); }, 1,
+         "orvellin: {dir}/map.txt: not a regular file", ended_promptly, {}},
+        {"the level file is a link to a device", "frames 1\n", [](Replay& r) {
+             std::filesystem::remove(r.dir.path + "/map.txt");
+             std::filesystem::create_symlink("/dev/zero", r.dir.path + "/map.txt");
+         },
+         1, "orvellin: {dir}/map.txt: not a regular file", ended_promptly, {}},
+        {"the script is larger than a script may be", "", [](Replay& r) {
+             std::filesystem::resize_file(r.dir.path + "/script.txt", (256 << 20) + 1);
+         },
+         2, "orvellin-replay: script.txt: cannot read the script: larger than the 256 MiB a script may be", {}, {}},
+        {"the script is a FIFO", "", [](Replay& r) { make_fifo(r.dir.path + "/script.txt"); }, 2,
+         "orvellin-replay: script.txt: cannot read the script: not a regular file", ended_promptly, {}},
+        {"the script is a device", "", [](Replay& r) { r.args = {"/dev/zero"}; }, 2,
+         "orvellin-replay: /dev/zero: cannot read the script: not a regular file", ended_promptly, {}},
         {"a bad line of a mebibyte, with terminal controls",
          "frames 1\npress \x1b[2J" + std::string(MiB, 'x') + "\n", {}, 2,
          "bad line 2: press \\x1b[2J" + std::string(80 - 10, 'x') + "...\n", {}, {}},
