@@ -186,10 +186,12 @@ void loose(Grid& g, Rng& rng, char what, int top, int bottom, bool anywhere)
 // then a knight who starts in walls.
 Grid random_level(Rng& rng)
 {
-    const int shape = rng.below(25);
-    const bool deep = shape == 0, tall = shape > 0 && shape < 6;
+    const int shape = rng.below(40);
+    const bool deep = shape == 0, tall = shape > 0 && shape < 9;
     const int cols = 9 + rng.below(9);
-    const int rows = deep ? 350 + rng.below(80) : tall ? 14 + rng.below(16) : 7 + rng.below(6);
+    // A fall through a one-tile floor wants well over 192 px a frame, and a
+    // lucky frame: some 500 rows of fall give 220 and more.
+    const int rows = deep ? 450 + rng.below(200) : tall ? 14 + rng.below(16) : 7 + rng.below(6);
     Grid g = walled(cols, rows);
     floor_with_pits(g, rng);
     const int top = deep ? rows - 10 : 1;
@@ -310,11 +312,13 @@ const LyingGift* nearest_gift(const World& w, Kinds kinds)
 }
 
 // The way a player who wants `target` goes: to the nearest gift it still
-// needs, S on it, to the set-down band on `side` of her, S, then to her;
-// jumping when a wall holds him back or the goal lies above, and now and
-// then (`noise` percent) anything at all.
+// needs (any gift at all when he `hoards`, for the blocks that lift him),
+// S on it, to the set-down band on `side` of her, S, then to her; jumping
+// when a wall holds him back or the goal lies above, and now and then
+// (`noise` percent) anything at all.
 struct Greedy {
     Ending target;
+    bool hoards;
     int noise;
     int side;
     int last_x = INT_MIN;
@@ -331,7 +335,7 @@ struct Greedy {
             if (can_set_down(w))
                 return {{}, true, 1};
             goal.x += side * (SET_DOWN_NEAR + SET_DOWN_FAR) / 2;
-        } else if (const LyingGift* gift = nearest_gift(w, still_needed(target, w))) {
+        } else if (const LyingGift* gift = nearest_gift(w, hoards ? ALL_KINDS : still_needed(target, w))) {
             if (gift->rect.overlaps(k))
                 return {{}, true, 1};
             goal = gift->rect;
@@ -383,12 +387,12 @@ bool attack_once(const World& level, int width, int height, const std::string& t
         if (!claims.why[e].empty())
             targets.push_back(ENDINGS[e]);
     Game game(level, width, height);
-    Greedy greedy{targets[static_cast<size_t>(script) % targets.size()], script % 3 == 1 ? 8 : 30,
+    Greedy greedy{targets[static_cast<size_t>(script) % targets.size()], script % 4 == 3, script % 4 == 1 ? 8 : 25,
                   rng.chance(50) ? 1 : -1};
-    const long most = height > 40 * TILE ? 1400 : 1000;
+    const long most = height > 40 * TILE ? 1500 : 1000;
     bool ended = false;
     while (!ended && game.frames() < most && !game.fell_out())
-        ended = game.play(script % 3 == 0 ? random_move(rng) : greedy.next(game.world(), rng));
+        ended = game.play(script % 4 == 0 ? random_move(rng) : greedy.next(game.world(), rng));
     ++tally.scripts;
     tally.frames += game.frames();
     if (!ended)
@@ -417,7 +421,9 @@ void attack_level(Rng& rng, int scripts, Tally& tally)
     ++tally.attacked;
     for (size_t e = 0; e < 4; ++e)
         tally.claims[e] += claims.why[e].find("sealed off") != std::string::npos;
-    for (int s = 0; s < scripts; ++s)
+    // In a deep level every script falls alike, the whole way down.
+    const int tries = height > 40 * TILE ? scripts / 6 : scripts;
+    for (int s = 0; s < tries; ++s)
         if (attack_once(level, width, height, text, claims, s, rng, tally))
             return;
 }
@@ -426,8 +432,8 @@ void attack_level(Rng& rng, int scripts, Tally& tally)
 // up on the end screen of a random level.
 TEST(ImpossibleAttack, NoScriptReachesAnEndingCalledImpossible)
 {
-    const int levels = SLOW_BUILD ? 60 : 400;
-    const int scripts = SLOW_BUILD ? 40 : 120;
+    const int levels = SLOW_BUILD ? 250 : 2500;
+    const int scripts = SLOW_BUILD ? 60 : 200;
     Rng rng{std::mt19937(20240611)};
     Tally tally;
     const auto started = std::chrono::steady_clock::now();
