@@ -115,18 +115,31 @@ int Folder::open_below(const std::string& relative, Folder& below) const
         if (name == "..")
             return EINVAL;
         Folder next;
-        next.fd_ = ::openat(at.fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next.fd_ < 0) {
-            // Some systems say a link is not a folder rather than that it
-            // was not followed.
-            mode_t type = 0;
-            int error = errno;
-            return error == ENOTDIR && at.type_of(name, type) == 0 && type == S_IFLNK ? ELOOP : error;
-        }
+        if (int error = at.open_one(name, next); error != 0)
+            return error;
         at = std::move(next);
     }
     below = std::move(at);
     return 0;
+}
+
+int Folder::open_one(const std::string& name, Folder& below) const
+{
+    // Linux says a link is not a folder (ENOTDIR) rather than that it was
+    // not followed; a look after tells a link from a file, and a folder
+    // there by then was swapped in since the open, which is tried again.
+    for (int tries = 0; tries < 3; ++tries) {
+        below.fd_ = ::openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (below.fd_ >= 0)
+            return 0;
+        int error = errno;
+        mode_t type = 0;
+        if (error != ENOTDIR || type_of(name, type) != 0)
+            return error;
+        if (type != S_IFDIR)
+            return type == S_IFLNK ? ELOOP : ENOTDIR;
+    }
+    return ELOOP;
 }
 
 int Folder::type_of(const std::string& name, mode_t& type) const

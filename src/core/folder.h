@@ -45,6 +45,7 @@ public:
     int type_of(const std::string& name, mode_t& type) const;
 
 private:
+    int open_one(const std::string& name, Folder& below) const;
     int place(const std::string& part, const std::string& name) const;
 
     int fd_ = -1;

@@ -2,7 +2,7 @@
 #include "replay/pictures.h"
 
 #include "core/error.h"
-#include "core/files.h"
+#include "core/folder.h"
 
 #include <SDL_image.h>
 
@@ -63,10 +63,15 @@ std::string encode_png(SDL_Surface* surface)
 
 namespace {
 
-bool is_link(const std::string& path)
+// A device or a pipe can only be written where it stands; anything else
+// is written whole beside and renamed into place.
+int write_picture(const Folder& folder, const std::string& name, std::string_view png)
 {
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    mode_t type = 0;
+    if (int error = folder.type_of(name, type); error != 0)
+        return error;
+    bool in_place = type == S_IFCHR || type == S_IFBLK || type == S_IFIFO || type == S_IFSOCK;
+    return in_place ? folder.write_in_place(name, png) : folder.write_file(name, png);
 }
 
 }  // namespace
@@ -74,16 +79,21 @@ bool is_link(const std::string& path)
 void save_shot(SDL_Surface* surface, const std::string& folder, const std::string& name)
 {
     // The folder itself is the runner's choice and may be a link; below it
-    // only what the script names is looked at.
-    std::string path = folder.empty() ? name : folder + "/" + name;
-    size_t under = folder.empty() ? 0 : folder.size() + 1;
-    for (size_t slash = path.find('/', under); slash != std::string::npos; slash = path.find('/', slash + 1))
-        if (is_link(path.substr(0, slash)))
-            throw ShotRefused("a folder on the picture's path is a symbolic link");
-    if (is_link(path))
-        throw ShotRefused("the picture's file is a symbolic link");
-    int error = save_file(path, encode_png(surface));
-    if (error == ELOOP && is_link(path))
+    // every folder is opened through the one above, none through a link, so
+    // a folder swapped for a link after a look cannot send the picture
+    // elsewhere.
+    const std::string path = folder.empty() ? name : folder + "/" + name;
+    const size_t slash = name.rfind('/');
+    Folder shots;
+    Folder place;
+    int error = shots.open(folder);
+    if (error == 0)
+        error = shots.open_below(slash == std::string::npos ? "" : name.substr(0, slash), place);
+    if (error == ELOOP && shots.is_open())
+        throw ShotRefused("a folder on the picture's path is a symbolic link");
+    if (error == 0)
+        error = write_picture(place, name.substr(slash + 1), encode_png(surface));
+    if (error == ELOOP && place.is_open())
         throw ShotRefused("the picture's file is a symbolic link");
     if (error)
         throw GameError(path + ": " + std::strerror(error));
