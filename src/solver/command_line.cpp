@@ -4,7 +4,7 @@
 // the moment its search ends, one line an ending.
 #include "solver/command_line.h"
 
-#include "core/files.h"
+#include "core/folder.h"
 #include "core/resources.h"
 #include "sim/level.h"
 #include "sim/sizes.h"
@@ -28,6 +28,7 @@
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
@@ -152,14 +153,31 @@ std::string parse_options(int argc, char** argv, Options& options)
     return "";
 }
 
+std::string script_file(Ending ending)
+{
+    return "ending_" + std::string(ending_name(ending)) + ".txt";
+}
+
 std::string script_path(const Options& options, Ending ending)
 {
-    return (std::filesystem::path(options.out) / ("ending_" + std::string(ending_name(ending)) + ".txt")).string();
+    return (std::filesystem::path(options.out) / script_file(ending)).string();
+}
+
+// Why a script's place in the output folder cannot be used: what stands in
+// it, which the run leaves alone, or the error.
+std::string in_the_way(const Folder& folder, const std::string& name, int error)
+{
+    mode_t type = 0;
+    if (folder.is_open() && folder.type_of(name, type) == 0 && type != 0 && type != S_IFREG)
+        return std::string(type_words(type)) + " stands in the script's place, left alone";
+    return std::strerror(error);
 }
 
 // Makes the output folder if it is missing, proves it writable by making and
 // removing a file in it, and removes an earlier run's scripts for the asked
-// endings, so that the folder ends holding exactly this run's. "" or why not.
+// endings, so that the folder ends holding exactly this run's; what is not a
+// regular file in a script's place was not written by a run and is not
+// touched: the folder cannot be used. "" or why not.
 std::string prepare_out(const Options& options)
 {
     namespace fs = std::filesystem;
@@ -175,10 +193,21 @@ std::string prepare_out(const Options& options)
         return options.out + ": cannot write in the output folder: " + std::strerror(errno);
     ::close(fd);
     ::unlink(probe.c_str());
+    Folder folder;
+    if (int error = folder.open(options.out); error != 0)
+        return options.out + ": cannot open the output folder: " + std::strerror(error);
+    // Every place is looked at before any script is removed, so that a
+    // refused run leaves the folder as it found it.
+    for (Ending ending : options.endings) {
+        mode_t type = 0;
+        if (folder.type_of(script_file(ending), type) == 0 && type != 0 && type != S_IFREG)
+            return script_path(options, ending) + ": the output folder cannot be used: "
+                   + in_the_way(folder, script_file(ending), EEXIST);
+    }
     for (Ending ending : options.endings) {
         const std::string path = script_path(options, ending);
-        if (fs::remove(path, ec); ec)
-            return path + ": cannot remove an earlier run's script: " + ec.message();
+        if (int error = folder.remove_file(script_file(ending)); error != 0)
+            return path + ": the output folder cannot be used: " + in_the_way(folder, script_file(ending), error);
     }
     return "";
 }
@@ -205,8 +234,12 @@ Report found_report(const Solution& r, Ending ending, const Level& level, const 
     if (!failure.empty())
         return {"not found: a route was found but its replay failed (" + failure + "); no script written", 4};
     const std::string path = script_path(options, ending);
-    if (int error = save_file(path, text); error != 0)
-        return {"found, but " + path + " cannot be written: " + std::strerror(error), 1, true};
+    Folder folder;
+    int error = folder.open(options.out);
+    if (error == 0)
+        error = folder.write_file(script_file(ending), text);
+    if (error != 0)
+        return {"found, but " + path + " cannot be written: " + in_the_way(folder, script_file(ending), error), 1, true};
     std::ostringstream line;
     line << "found: " << r.frames << " frames, " << path << " (" << r.states << " states, " << r.steps
          << " frames simulated)";

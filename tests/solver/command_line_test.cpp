@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -258,5 +259,43 @@ TEST_P(SolveVast, AnsweredWithinItsSeconds)
 INSTANTIATE_TEST_SUITE_P(Table, SolveVast,
                          ::testing::Values(Vast{"square", 32768, 32768}, Vast{"area_past_32_bits", 65536, 65540}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
+// What stands in a script's place and is not a regular file was not written
+// by a run: it is named and left alone, and the run ends before its search,
+// however long its seconds (a pipe is never opened, so nothing waits on it).
+TEST(SolveOutput, LeavesWhatIsNotAScriptAloneAndSaysSo)
+{
+    struct InTheWay {
+        const char* words;
+        void (*make)(const fs::path&);
+        fs::file_type type;
+    };
+    const InTheWay cases[] = {
+        {"a named pipe (FIFO)", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, fs::file_type::fifo},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory},
+    };
+    for (const InTheWay& c : cases) {
+        ScratchDir dir;
+        std::ifstream shipped(std::string(ORVELLIN_DATA_DIR) + "/map.txt");
+        std::ostringstream level;
+        level << shipped.rdbuf();
+        dir.write("map.txt", level.str());
+        dir.write("out/ending_all.txt", "# an earlier run's\n");
+        const fs::path place = fs::path(dir.path) / "out/ending_star.txt";
+        c.make(place);
+        const RunResult r = solve_in(dir, {"--ending", "all", "--ending", "star", "--seconds", "30", "--out", "out"});
+        EXPECT_EQ(r.status, 1) << c.words << r.err;
+        EXPECT_LT(r.wall_seconds, 1.0) << c.words;
+        EXPECT_EQ(r.out, "") << c.words;
+        EXPECT_EQ(lines(r.err), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("orvellin-solve: out/ending_star.txt: the output folder cannot be used: ", 0), 0u)
+            << r.err;
+        EXPECT_NE(r.err.find(std::string(c.words) + " stands in the script's place, left alone"), std::string::npos)
+            << r.err;
+        EXPECT_EQ(fs::symlink_status(place).type(), c.type) << c.words;
+        EXPECT_TRUE(fs::exists(fs::path(dir.path) / "out/ending_all.txt")) << c.words << ": the folder as it was";
+    }
+}
 
 } // namespace
