@@ -13,12 +13,14 @@ namespace orvellin {
 
 // The caps, each far above any real file of its kind and far below what
 // would strain a machine. The shipped level is 1,881 bytes (33 rows) and the
-// largest the benchmarks make, 1,000 by 200 tiles, some 200 KB: 16 MiB is
-// eighty times that, and holds a level of as many tiles as the loader takes
-// (level.cpp) many times over. The scripts the tests and the solver write
+// largest the benchmarks make, 1,000 by 200 tiles, some 200 KB. A level
+// maker's stress test of 20,000 by 3,000 tiles is 60 MB of mostly empty
+// space that costs the game only its walls: 64 MiB takes it, and holds a
+// level of as many tiles as the loader takes (level.cpp) many times over,
+// while the text itself is all a level of empty space costs. The scripts the tests and the solver write
 // are a few KB; a script of a hundred megabytes or more has long been
 // promised to play (and a test plays one), so 256 MiB.
-const TextKind LEVEL_TEXT{16u << 20, "the level file is larger than the 16 MiB a level may be"};
+const TextKind LEVEL_TEXT{64u << 20, "the level file is larger than the 64 MiB a level may be"};
 const TextKind SCRIPT_TEXT{256u << 20, "larger than the 256 MiB a script may be"};
 
 namespace {

@@ -11,7 +11,7 @@ namespace orvellin {
 
 // Fills the world from the level file; returns the level's width and height
 // in pixels. Throws GameError, naming the file, for one that cannot be read,
-// is not a regular file, is larger than a level may be (16 MiB), is empty,
+// is not a regular file, is larger than a level may be (64 MiB), is empty,
 // has more tiles that are not empty than a level may have (2^20), or has no
 // knight.
 std::pair<int, int> load_map(World& world, const std::string& file_name);

@@ -354,9 +354,9 @@ const std::vector<HostileCase>& hostile_cases()
          1, "orvellin: {dir}/map.txt: Is a directory", {}, {}},
         {"the level file is larger than a level may be", "frames 1\n", [](Replay& r) {
              // Sparse: refused by its size before a byte is read.
-             std::filesystem::resize_file(r.dir.path + "/map.txt", (16 << 20) + 1);
+             std::filesystem::resize_file(r.dir.path + "/map.txt", (64 << 20) + 1);
          },
-         1, "orvellin: {dir}/map.txt: the level file is larger than the 16 MiB a level may be", {}, {}},
+         1, "orvellin: {dir}/map.txt: the level file is larger than the 64 MiB a level may be", {}, {}},
         {"the level has more tiles than a level may have", "frames 1\n",
          [](Replay& r) { r.dir.write("map.txt", walls_beyond_the_tile_cap()); }, 1,
          "orvellin: {dir}/map.txt: the level has more than the 1048576 tiles that are not empty a level may have", {}, {}},
