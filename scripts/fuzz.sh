@@ -4,13 +4,13 @@
 # UndefinedBehaviorSanitizer) and runs each for SECONDS (default 45),
 # starting from the committed seeds in tests/fuzz/corpus. Fails on any
 # finding; the input that found it is left in build-fuzz/findings.
-#   scripts/fuzz.sh [SECONDS] [TARGET...]      TARGET: level, script, step
+#   scripts/fuzz.sh [SECONDS] [TARGET...]      TARGET: level, script, step, sealed
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-45}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(level script step)
+[ ${#targets[@]} -eq 0 ] && targets=(level script step sealed)
 
 build="$here/build-fuzz"
 cmake -S "$here/tests/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
