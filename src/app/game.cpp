@@ -156,15 +156,28 @@ constexpr int REFUSED_SHAKE = 8;
 
 // Notes a press of the gift key that the rules will turn down because the
 // knight carries a gift where it may not be set down.
-void note_refusal(Game& game, const std::vector<SDL_Event>& events)
+// Read as the frame begins, before any of its events is taken: whether a
+// press of the gift key would be turned down, and whether the refusal is
+// heard (quiet with the music: M silences the game, not just its tune).
+struct Refusal {
+    bool refused;
+    bool heard;
+};
+
+Refusal refusal_of(const Game& game)
 {
-    if (game.state != ScreenState::game || !game.world->player->carrying || can_set_down(*game.world))
+    return {game.state == ScreenState::game && game.world->player->carrying && !can_set_down(*game.world),
+            game.refusal_sound && game.controls.music_on};
+}
+
+void note_refusal(Game& game, const std::vector<SDL_Event>& events, Refusal refusal)
+{
+    if (!refusal.refused)
         return;
     for (const SDL_Event& event : events)
         if (is_give_key(event)) {
             game.refused_frames = REFUSED_FRAMES;
-            // Quiet with the music: M silences the game, not just its tune.
-            if (game.refusal_sound && game.controls.music_on)
+            if (refusal.heard)
                 Mix_PlayChannel(-1, game.refusal_sound.get(), 0);
         }
 }
@@ -189,15 +202,32 @@ void start_gamepads()
 
 void run_frame(Game& game, const std::vector<SDL_Event>& platform_events)
 {
-    const std::vector<SDL_Event> events = game.gamepads.take(platform_events);
-    note_refusal(game, events);
+    bool given = false;
+    run_frame_in_parts(game, [&](std::vector<SDL_Event>& part) {
+        if (given)
+            return false;
+        part = platform_events;
+        return given = true;
+    });
+}
+
+void run_frame_in_parts(Game& game, const EventParts& next_part)
+{
+    const Refusal refusal = refusal_of(game);
     bool window_changed = false;
-    for (const SDL_Event& event : events) {
-        if (is_window_key(event))
-            toggle_full_screen(game.window);
-        window_changed = window_changed || event.type == SDL_WINDOWEVENT;
+    bool any_event = false;
+    for (std::vector<SDL_Event> part; next_part(part);) {
+        const std::vector<SDL_Event> events = game.gamepads.take(part);
+        any_event = any_event || !events.empty();
+        note_refusal(game, events, refusal);
+        for (const SDL_Event& event : events) {
+            if (is_window_key(event))
+                toggle_full_screen(game.window);
+            window_changed = window_changed || event.type == SDL_WINDOWEVENT;
+        }
+        take_events(*game.world, *game.camera, game.state, game.run, game.end_frames, events, game.controls);
     }
-    if (step_frame(*game.world, *game.camera, game.state, game.run, game.end_frames, events, game.controls))
+    if (end_frame(*game.world, *game.camera, game.state))
         game.music.play(game.end_music, 1);
     game.music.set_on(game.controls.music_on);
 
@@ -205,7 +235,7 @@ void run_frame(Game& game, const std::vector<SDL_Event>& platform_events)
     fit_to_window(game.window, game.presenter, game.screen, window_changed);
     // A still screen costs nothing until something may have changed it.
     const bool still = game.state == ScreenState::start || game.state == ScreenState::pause;
-    if (still && game.still_shown == game.state && events.empty() && !window_changed && game.screen.surface == drawn_on)
+    if (still && game.still_shown == game.state && !any_event && !window_changed && game.screen.surface == drawn_on)
         return;
     game.still_shown = still ? std::optional<ScreenState>(game.state) : std::nullopt;
     const bool in_level = game.state == ScreenState::game || game.state == ScreenState::pause;

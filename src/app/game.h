@@ -17,6 +17,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,12 @@ void start_gamepads();
 // One pass of the frame loop up to and including presenting: events (the
 // gamepads' turned into keys), simulation and end test, drawing. The caller paces and stops.
 void run_frame(Game& game, const std::vector<SDL_Event>& events);
+// The same with the frame's events in parts, taken in order: a frame may
+// bring more events than the platform's queue holds at once, and none is
+// held longer than its part. Each call of `next_part` fills the part it is
+// given and says whether there was one.
+using EventParts = std::function<bool(std::vector<SDL_Event>& part)>;
+void run_frame_in_parts(Game& game, const EventParts& next_part);
 
 // The whole game with the platform's own events and pacing; the exit status.
 // The command line may name a level file to play instead of the resource

@@ -50,28 +50,27 @@ bool parse_options(int argc, char** argv, Options& options)
     return !options.script_path.empty();
 }
 
-// A frame's events, through the platform's queue like a person's keys. The
-// queue holds some 65,000 events; when it is full, what it holds is taken out
-// and kept, and the rest follows, so that a frame gets every one of its
-// events, in order, however many there are.
-std::vector<SDL_Event> deliver(const QueuedEvents& events)
+// A frame's events, through the platform's queue like a person's keys, in
+// parts of as many as the queue holds (some 65,000): each part is taken out
+// and played before the next is queued, so a frame gets every one of its
+// events, in order, however many there are, and holds no more than a part.
+EventParts deliver(const QueuedEvents& events)
 {
-    std::vector<SDL_Event> taken;
-    for (SDL_Event event : events) {
-        if (SDL_PushEvent(&event) == 1)
-            continue;
-        std::vector<SDL_Event> held = poll_events();
-        if (taken.empty())
-            taken.reserve(held.size() + events.size());
-        taken.insert(taken.end(), held.begin(), held.end());
-        if (SDL_PushEvent(&event) != 1)
+    return [at = events.begin(), end = events.end(), first = true](std::vector<SDL_Event>& part) mutable {
+        if (at == end && !first)
+            return false;
+        first = false;
+        size_t queued = 0;
+        for (; at != end; ++at, ++queued) {
+            SDL_Event event = *at;
+            if (SDL_PushEvent(&event) != 1)
+                break;
+        }
+        if (at != end && queued == 0)
             throw GameError(std::string("cannot queue a scripted event: ") + SDL_GetError());
-    }
-    std::vector<SDL_Event> rest = poll_events();
-    if (taken.empty())
-        return rest;
-    taken.insert(taken.end(), rest.begin(), rest.end());
-    return taken;
+        part = poll_events();
+        return true;
+    };
 }
 
 // The script as an error message names it.
@@ -117,7 +116,7 @@ void play_script(Game& game, const Script& script, const Options& options, std::
             }
             break;
         case ScriptPlayer::Step::frame:
-            run_frame(game, deliver(player.queued()));
+            run_frame_in_parts(game, deliver(player.queued()));
             if (!options.last_only)
                 out << trace_line(game, player.frame()) << '\n';
             if (options.realtime)

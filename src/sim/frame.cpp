@@ -52,8 +52,8 @@ void pause_menu(const SDL_Event& event, World& world, Camera& camera, ScreenStat
 
 }  // namespace
 
-bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
-                const std::vector<SDL_Event>& events, Controls& controls)
+void take_events(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
+                 const std::vector<SDL_Event>& events, Controls& controls)
 {
     for (const SDL_Event& event : events) {
         if (event.type == SDL_QUIT)
@@ -79,7 +79,10 @@ bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, lon
         }
         handle_input(world, event, state == ScreenState::game);
     }
+}
 
+bool end_frame(World& world, Camera& camera, ScreenState& state)
+{
     if (state != ScreenState::game)
         return false;
     update_world(world, camera);
@@ -91,6 +94,13 @@ bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, lon
     for (LyingGift& gift : world.lying_gifts)
         gift.sprite.update();
     return false;
+}
+
+bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
+                const std::vector<SDL_Event>& events, Controls& controls)
+{
+    take_events(world, camera, state, run, end_frames, events, controls);
+    return end_frame(world, camera, state);
 }
 
 bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,

@@ -48,6 +48,12 @@ struct Controls {
 // the game.
 bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
                 const std::vector<SDL_Event>& events, Controls& controls);
+// The same frame in two halves, for a front end whose frame brings more
+// events than it holds at once: each part of the events in turn, then the
+// world's step and the end test once.
+void take_events(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
+                 const std::vector<SDL_Event>& events, Controls& controls);
+bool end_frame(World& world, Camera& camera, ScreenState& state);
 // The same for a front end that has no music and restarts nothing.
 bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
                 const std::vector<SDL_Event>& events);
