@@ -130,6 +130,9 @@ int write_all(int fd, std::string_view bytes)
     return 0;
 }
 
+
+}  // namespace
+
 int write_and_close(int fd, std::string_view bytes)
 {
     int error = write_all(fd, bytes);
@@ -137,8 +140,6 @@ int write_and_close(int fd, std::string_view bytes)
         error = errno;
     return error;
 }
-
-}  // namespace
 
 int save_file(const std::string& path, std::string_view bytes)
 {

@@ -41,6 +41,10 @@ std::string read_text_stream(int fd, const TextKind& kind, std::string& text);
 // only be written where it is.
 int save_file(const std::string& path, std::string_view bytes);
 
+// Writes all of `bytes` to an open descriptor and closes it; returns 0 or
+// the errno of the first write or the close that failed.
+int write_and_close(int fd, std::string_view bytes);
+
 // Walks the lines of a text without copying it. Lines end at "\n", "\r\n" or
 // a lone "\r"; a line end at the very end of the text starts no further line;
 // a UTF-8 byte-order mark at the start is no part of the first line.

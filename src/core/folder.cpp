@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/folder.h"
 
+#include "core/files.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -26,28 +28,6 @@ int refusal(mode_t type)
 bool is_one_name(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
-
-int write_all(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t put = write(fd, bytes.data(), bytes.size());
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<size_t>(put));
-    }
-    return 0;
-}
-
-int write_and_close(int fd, std::string_view bytes)
-{
-    int error = write_all(fd, bytes);
-    if (close(fd) != 0 && error == 0)
-        error = errno;
-    return error;
 }
 
 // A name beside `name` that no one else is likely to pick: several of the
