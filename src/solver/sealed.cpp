@@ -145,13 +145,11 @@ public:
         return false;
     }
 
-    // The rows the reached tiles span, top and bottom; empty when none.
-    std::pair<int64_t, int64_t> rows_spanned() const
+    // The rows the reached empty tiles span, top and bottom, where a fall may
+    // run; empty when none.
+    std::pair<int64_t, int64_t> open_rows_spanned() const
     {
         int64_t top = rows_, bottom = -1;
-        for (int64_t c : climbed_)
-            if (c >= 0)
-                top = 0, bottom = std::max(bottom, c);
         for (int64_t row = 0; row < rows_; ++row)
             for (size_t i = row_start_[static_cast<size_t>(row)]; i < row_start_[static_cast<size_t>(row) + 1]; ++i)
                 if (reached_[i]) {
@@ -315,37 +313,50 @@ bool starts_in_walls(const World& level)
                        [&level](const GameObject* c) { return c->rect.overlaps(level.player->rect); });
 }
 
+// The fastest fall that cannot pass a floor. A fall moves the knight's top
+// by its speed, and his whole body then lands on the top of the highest
+// wall it overlaps, never below it. A wall is skipped only when a frame's
+// move leaves a gap between where he was and where he is that a whole tile
+// fits in: a move of his height and a tile. Anything slower meets every
+// wall in his way. (A move is the speed cut toward zero, or rounded up
+// above the level's top, so one pixel is kept in hand.)
+constexpr double FASTEST_SAFE_FALL = KNIGHT_HEIGHT + TILE - 1;
+
 // Why a fall inside what the fill reached could pass a floor, or "".
-std::string too_long_a_fall(const RunFill& fill)
+std::string too_long_a_fall(const RunFill& fill, size_t gifts)
 {
-    const auto [top, bottom] = fill.rows_spanned();
+    const auto [top, bottom] = fill.open_rows_spanned();
     if (bottom < top)
         return "";
-    // The knight may jump a rise above the highest tile reached, and a tile
-    // more lies above the sky the fill keeps.
-    const int64_t drop = (bottom - top + 2) * TILE + jump_rise();
+    // His body is in the empty tiles reached at the top of a fall and at its
+    // end. Only above the sky the fill keeps can he be higher: a jump from
+    // the roof, or from a stack of every gift's block on it.
+    int64_t drop = (bottom - top + 1) * TILE - KNIGHT_HEIGHT;
+    if (top == 0)
+        drop += jump_rise() + static_cast<int64_t>(gifts) * TILE;
     const double fastest = fastest_fall(drop);
-    if (fastest < TILE)
+    if (fastest < FASTEST_SAFE_FALL)
         return "";
     return "a fall of up to " + std::to_string(drop) + " px lies within what the knight may reach, and nothing caps " +
         "a fall's speed: falling " + std::to_string(static_cast<long long>(fastest)) +
-        " px a frame, a body may pass a tile between two frames, through a floor";
+        " px a frame, his height and a tile, he may pass a floor between two frames";
 }
 
 }  // namespace
 
 double fastest_fall(long long drop)
 {
-    // A frame's move is its speed cut toward zero, less a pixel at most
-    // where the cut rounds the other way: the fewer pixels a frame, the
-    // faster the body is when it has fallen `drop`.
-    double speed = 0, fastest = 0;
+    // Gravity adds 0.8 px a frame, so n frames from rest the speed is
+    // 4n/5; a frame's move is that cut toward zero, taken a fifth of a pixel
+    // short so that the sums of 0.8 the game adds up never move further.
+    // The fewer pixels a frame, the faster the body is when it has fallen
+    // `drop`.
+    long long frames = 0;
     for (long long fallen = 0; fallen <= drop;) {
-        speed += GRAVITY;
-        fastest = speed;
-        fallen += std::max(0LL, static_cast<long long>(speed) - 1);
+        ++frames;
+        fallen += std::max(0LL, (4 * frames - 1) / 5);
     }
-    return fastest;
+    return frames * GRAVITY;
 }
 
 Sealed sealed_off(const World& level, int width, int height, std::chrono::steady_clock::time_point deadline)
@@ -371,7 +382,7 @@ Sealed sealed_off(const World& level, int width, int height, std::chrono::steady
     }
     if (fill.open())
         return sealed;
-    if (std::string fall = too_long_a_fall(fill); !fall.empty()) {
+    if (std::string fall = too_long_a_fall(fill, level.lying_gifts.size()); !fall.empty()) {
         sealed.withheld = fall;
         return sealed;
     }

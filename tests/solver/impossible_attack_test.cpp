@@ -189,9 +189,10 @@ Grid random_level(Rng& rng)
     const int shape = rng.below(40);
     const bool deep = shape == 0, tall = shape > 0 && shape < 9;
     const int cols = 9 + rng.below(9);
-    // A fall through a one-tile floor wants well over 192 px a frame, and a
-    // lucky frame: some 500 rows of fall give 220 and more.
-    const int rows = deep ? 450 + rng.below(200) : tall ? 14 + rng.below(16) : 7 + rng.below(6);
+    // A fall through a one-tile floor wants 192 px a frame and a lucky
+    // frame, some 357 rows of fall: deep levels lie on both sides of that,
+    // so that falls just too short to pass the floor are attacked too.
+    const int rows = deep ? 250 + rng.below(400) : tall ? 14 + rng.below(16) : 7 + rng.below(6);
     Grid g = walled(cols, rows);
     floor_with_pits(g, rng);
     const int top = deep ? rows - 10 : 1;

@@ -162,14 +162,14 @@ TEST(ImpossibleReason, AllowsForTheClimbThroughACeiling)
     EXPECT_EQ(impossible_reason(world, width, height, Ending::star), "");
 }
 
-// A body falls a tile a frame only after a drop of some forty tiles: the
-// bound below which the sealed-off proof needs no word about falls.
-TEST(SealedOff, FallsPassATileOnlyAfterAFortyTileDrop)
+// A fall skips a one-tile floor only once a frame moves the knight his
+// height and a tile: after a drop of some 357 rows, as the long fall's own
+// level shows. The bound the sealed-off proof takes must not be slower.
+TEST(SealedOff, FallsPassAFloorOnlyAfterSomeThreeHundredFiftyRows)
 {
     EXPECT_LT(fastest_fall(36 * TILE), TILE);
-    EXPECT_GE(fastest_fall(42 * TILE), TILE);
-    // A drop of 560 rows ends near 190 px a frame: a whole knight and a tile.
-    EXPECT_GE(fastest_fall(560 * TILE), KNIGHT_HEIGHT + TILE);
+    EXPECT_LT(fastest_fall(350 * TILE), KNIGHT_HEIGHT + TILE - 1);
+    EXPECT_GE(fastest_fall(357 * TILE), KNIGHT_HEIGHT + TILE);
 }
 
 // A level far wider and taller than its walls: 65,536 columns by 65,540
