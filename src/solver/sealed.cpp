@@ -74,8 +74,8 @@ private:
 class RunFill {
 public:
     RunFill(const World& level, int width, int height, Clock::time_point deadline)
-        : cols_((int64_t{width} + TILE - 1) / TILE), rows_((int64_t{height} + TILE - 1) / TILE + SKY_ROWS),
-          climbed_(static_cast<size_t>(std::max<int64_t>(cols_, 0)), -1), deadline_(deadline)
+        : cols_(columns(level, width)), rows_((int64_t{height} + TILE - 1) / TILE + SKY_ROWS),
+          climbed_(static_cast<size_t>(cols_), -1), deadline_(deadline)
     {
         std::vector<std::pair<int64_t, int64_t>> walls;  // row, column
         walls.reserve(level.colliders.size());
@@ -86,6 +86,17 @@ public:
         walls.erase(std::unique(walls.begin(), walls.end()), walls.end());
         lay_runs(walls);
         reached_.assign(runs_.size(), 0);
+    }
+
+    // The level's width in tiles, or more where a row runs past it: every
+    // wall lies inside the fill's tiles, so that past them there is nothing
+    // that could hold the knight.
+    static int64_t columns(const World& level, int width)
+    {
+        int64_t cols = std::max<int64_t>((int64_t{width} + TILE - 1) / TILE, 0);
+        for (const GameObject* c : level.colliders)
+            cols = std::max(cols, col_of(int64_t{c->rect.x} + c->rect.w - 1) + 1);
+        return cols;
     }
 
     static int64_t col_of(int64_t x) { return floor_div(x, TILE); }
@@ -233,18 +244,63 @@ private:
         }
     }
 
+    // One reach of the climb: every column from `lo` to `hi` is climbed
+    // down to `depth` (every row above it too).
+    struct Reach {
+        int64_t depth;
+        int64_t lo;
+        int64_t hi;
+    };
+
     // Raises every column's climb to a jump's push below the lowest reached
-    // empty tile within `across` columns; false when no column rose.
+    // empty tile within `across` columns, and along the walls he may slide
+    // through; false when no column rose.
     bool raise_climb(int64_t across, int64_t down)
     {
-        std::vector<std::pair<int64_t, size_t>> lowest;  // row reached below, run
+        std::vector<Reach> reaches;
         for (int64_t row = 0; row < rows_; ++row)
             for (size_t i = row_start_[static_cast<size_t>(row)]; i < row_start_[static_cast<size_t>(row) + 1]; ++i)
                 if (reached_[i])
-                    lowest.emplace_back(std::min(rows_ - 1, row + down), i);
-        std::sort(lowest.begin(), lowest.end(), std::greater<>());
-        // Each column takes the deepest reach over it: the deepest first,
-        // and a column once painted is skipped through `next`.
+                    reaches.push_back({std::min(rows_ - 1, row + down), runs_[i].lo - across, runs_[i].hi + across});
+        slides(reaches);
+        const bool rose = paint(reaches);
+        late_ = late_ || Clock::now() >= deadline_;
+        return rose;
+    }
+
+    // Inside walls, walking carries the knight along a row's whole run of
+    // walls in one frame: the sideways resolution sets his edge on the far
+    // side of every wall he overlaps, one after the other, and each puts
+    // him into the next. He keeps his rows and comes out up to his width
+    // past the run's end. So a run that a climb reaches in some column is
+    // reached in all of its columns, as deep as he may stand there, though
+    // no deeper than a body on that row stands.
+    void slides(std::vector<Reach>& reaches) const
+    {
+        const RangeMax most(climbed_);
+        const int64_t body = (KNIGHT_HEIGHT + TILE - 1) / TILE;
+        for (int64_t row = 0; row < rows_; ++row) {
+            int64_t from = 0;
+            auto wall_run = [&](int64_t lo, int64_t hi) {
+                if (lo > hi)
+                    return;
+                const int64_t deepest = most.most(static_cast<size_t>(lo), static_cast<size_t>(hi));
+                if (deepest >= row)
+                    reaches.push_back({std::min(deepest, row + body), lo - body, hi + body});
+            };
+            for (size_t i = row_start_[static_cast<size_t>(row)]; i < row_start_[static_cast<size_t>(row) + 1]; ++i) {
+                wall_run(from, runs_[i].lo - 1);
+                from = runs_[i].hi + 1;
+            }
+            wall_run(from, cols_ - 1);
+        }
+    }
+
+    // Each column takes the deepest reach over it: the deepest first, and a
+    // column once painted is skipped through `next`. False when none rose.
+    bool paint(std::vector<Reach>& reaches)
+    {
+        std::sort(reaches.begin(), reaches.end(), [](const Reach& a, const Reach& b) { return a.depth > b.depth; });
         std::vector<int64_t> next(static_cast<size_t>(cols_) + 1);
         std::iota(next.begin(), next.end(), 0);
         auto find = [&next](int64_t c) {
@@ -253,17 +309,16 @@ private:
             return c;
         };
         bool rose = false;
-        for (const auto& [depth, run] : lowest) {
-            const int64_t hi = std::min(cols_ - 1, runs_[run].hi + across);
-            for (int64_t c = find(std::max<int64_t>(0, runs_[run].lo - across)); c <= hi; c = find(c)) {
-                if (climbed_[static_cast<size_t>(c)] < depth) {
-                    climbed_[static_cast<size_t>(c)] = depth;
+        for (const Reach& r : reaches) {
+            const int64_t hi = std::min(cols_ - 1, r.hi);
+            for (int64_t c = find(std::max<int64_t>(0, r.lo)); c <= hi; c = find(c)) {
+                if (climbed_[static_cast<size_t>(c)] < r.depth) {
+                    climbed_[static_cast<size_t>(c)] = r.depth;
                     rose = true;
                 }
                 next[static_cast<size_t>(c)] = c + 1;
             }
         }
-        late_ = late_ || Clock::now() >= deadline_;
         return rose;
     }
 

@@ -5,11 +5,12 @@
 // through empty tiles only, since neither the knight nor a pushed block ever
 // crosses a wall. The one way through a wall is the knight's own collision
 // rule: lifted into a ceiling by a set-down, or shoved into a wall by a
-// block, he climbs up through walls until he overlaps none. So once a
+// block, he climbs up through walls until he overlaps none, and walking
+// there carries him along a whole row of walls in a frame. So once a
 // set-down can happen, the fill also counts every tile above, beside (as far
 // as a shove by every gift of the level laid as blocks could carry him) and
-// a jump's push below a tile it reached. What it still does not reach, the
-// knight never touches.
+// a jump's push below a tile it reached, and every row of walls the climb
+// meets, all along. What it still does not reach, the knight never touches.
 //
 // That holds only while nothing moves through a wall any other way, and the
 // game has two: a knight who starts overlapping walls is moved through them

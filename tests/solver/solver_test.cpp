@@ -192,6 +192,22 @@ TEST(SealedOff, CostsTheWallsNotTheAreaOfAHugeLevel)
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
+// Inside walls, walking carries the knight along a row's whole run of walls
+// in one frame: lifted into the ceiling by a set-down, he is carried to the
+// star's sealed room far along it. The sealed-off proof must allow for it.
+TEST(ImpossibleReason, AllowsForASlideAlongARowOfWalls)
+{
+    const std::string level = read_file(std::string(ORVELLIN_FIXTURES_DIR) + "/slide_through_walls.txt");
+    Playing run(level);
+    for (const Frame& f : frames_of(read_file(std::string(ORVELLIN_SOLVER_ROUTES) + "/slide_through_walls_star.txt")))
+        run.frame(f);
+    ASSERT_EQ(run.world->player->carrying.value_or("nothing"), "star")
+        << "the knight stands at " << run.world->player->rect.x << ", " << run.world->player->rect.y;
+    World world;
+    auto [width, height] = load_map_text(world, level, "level.txt");
+    EXPECT_EQ(impossible_reason(world, width, height, Ending::star), "");
+}
+
 struct HandMade {
     const char* level;
     const char* route;
