@@ -245,7 +245,7 @@ int main(int argc, char** argv)
         }
         if (arg + 1 < argc && std::string(argv[arg]) == "--replay") {
             std::string text;
-            std::string failure = read_text_file(argv[arg + 1], text);
+            std::string failure = read_text_file(argv[arg + 1], SCRIPT_TEXT, text);
             if (!failure.empty())
                 throw GameError(std::string(argv[arg + 1]) + ": " + failure);
             page->replay = std::make_unique<ScriptedPlay>(parse_script(text));
