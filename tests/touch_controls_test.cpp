@@ -28,16 +28,20 @@ TEST(TouchControls, EachControlPressesItsKeyAndHoldsWalkAndJump)
         EXPECT_EQ(touch.read(), c.held) << c.control << ": while the finger stays";
         EXPECT_EQ(touch.read(), c.held) << c.control << ": and on the next frame";
         touch.release(c.control);
-        EXPECT_EQ(touch.read(), c.held) << c.control << ": let go after the frame that reads it";
+        EXPECT_EQ(touch.read(), c.held) << c.control << ": let go after the two frames that read it";
+        EXPECT_EQ(touch.read(), c.held) << c.control;
         EXPECT_EQ(touch.read(), HeldKeys{}) << c.control;
     }
 }
 
-TEST(TouchControls, ATapBetweenTwoFramesHoldsItsKeyForOneFrame)
+// A standing knight may jump only on every second frame, so a tap between
+// two frames holds its key for two: one of them finds him standing.
+TEST(TouchControls, ATapBetweenTwoFramesHoldsItsKeyForTwoFrames)
 {
     TouchControls touch;
     touch.press(TouchControls::jump);
     touch.release(TouchControls::jump);
+    EXPECT_EQ(touch.read(), (HeldKeys{false, false, true}));
     EXPECT_EQ(touch.read(), (HeldKeys{false, false, true}));
     EXPECT_EQ(touch.read(), HeldKeys{});
 
@@ -47,10 +51,19 @@ TEST(TouchControls, ATapBetweenTwoFramesHoldsItsKeyForOneFrame)
     touch.press(TouchControls::right);
     EXPECT_EQ(touch.read(), (HeldKeys{false, true, false}));
     EXPECT_EQ(touch.read(), (HeldKeys{false, true, false}));
+    EXPECT_EQ(touch.read(), (HeldKeys{false, true, false}));
+
+    // Down again while the last tap is still held: the new touch holds on.
+    touch.release(TouchControls::right);
+    EXPECT_EQ(touch.read(), (HeldKeys{false, true, false}));
+    touch.press(TouchControls::right);
+    EXPECT_EQ(touch.read(), (HeldKeys{false, true, false}));
+    EXPECT_EQ(touch.read(), (HeldKeys{false, true, false}));
 
     // Two fingers: letting one go leaves the other held.
     touch.press(TouchControls::jump);
     touch.release(TouchControls::right);
+    EXPECT_EQ(touch.read(), (HeldKeys{false, true, true}));
     EXPECT_EQ(touch.read(), (HeldKeys{false, true, true}));
     EXPECT_EQ(touch.read(), (HeldKeys{false, false, true}));
 }
