@@ -18,12 +18,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string level_text(const std::string& name)
+std::string file_text(const std::string& path)
 {
-    std::ifstream in(std::string(ORVELLIN_FIXTURES_DIR) + "/" + name + ".txt");
+    std::ifstream in(path);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string level_text(const std::string& name)
+{
+    return file_text(std::string(ORVELLIN_FIXTURES_DIR) + "/" + name + ".txt");
+}
+
+std::string shipped_level()
+{
+    return file_text(std::string(ORVELLIN_DATA_DIR) + "/map.txt");
 }
 
 RunResult solve_in(const ScratchDir& dir, std::vector<std::string> args)
@@ -59,10 +69,7 @@ class SolveRefuses : public ::testing::TestWithParam<BadOptions> {};
 TEST_P(SolveRefuses, BadOptionsWithTheirReasonBeforeTheSearch)
 {
     ScratchDir dir;
-    std::ifstream shipped(std::string(ORVELLIN_DATA_DIR) + "/map.txt");
-    std::ostringstream level;
-    level << shipped.rdbuf();
-    dir.write("map.txt", level.str());
+    dir.write("map.txt", shipped_level());
     const RunResult r = solve_in(dir, GetParam().args);
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.status, 2);
@@ -108,10 +115,7 @@ TEST(SolveHelp, PrintsTheUsageAndSucceeds)
 TEST(SolveRefuses, AnOutputFolderItCannotUseBeforeTheSearch)
 {
     ScratchDir dir;
-    std::ifstream shipped(std::string(ORVELLIN_DATA_DIR) + "/map.txt");
-    std::ostringstream level;
-    level << shipped.rdbuf();
-    dir.write("map.txt", level.str());
+    dir.write("map.txt", shipped_level());
     dir.write("plain", "a file, not a folder\n");
     for (const char* out : {"plain/scripts", "plain"}) {
         const RunResult r = solve_in(dir, {"--seconds", "30", "--out", out});
@@ -185,10 +189,7 @@ TEST(SolveAnswers, AnExhaustedSearchNamesItsRules)
 TEST(SolveAnswers, TheSecondsBoundTheWholeRun)
 {
     ScratchDir dir;
-    std::ifstream shipped(std::string(ORVELLIN_DATA_DIR) + "/map.txt");
-    std::ostringstream level;
-    level << shipped.rdbuf();
-    dir.write("map.txt", level.str());
+    dir.write("map.txt", shipped_level());
     const RunResult r = solve_in(dir, {"--seconds", "3", "--out", "out"});
     EXPECT_LT(r.wall_seconds, 3.5) << r.out;
     EXPECT_EQ(lines(r.out), 4) << r.out;
@@ -277,10 +278,7 @@ TEST(SolveOutput, LeavesWhatIsNotAScriptAloneAndSaysSo)
     };
     for (const InTheWay& c : cases) {
         ScratchDir dir;
-        std::ifstream shipped(std::string(ORVELLIN_DATA_DIR) + "/map.txt");
-        std::ostringstream level;
-        level << shipped.rdbuf();
-        dir.write("map.txt", level.str());
+        dir.write("map.txt", shipped_level());
         dir.write("out/ending_all.txt", "# an earlier run's\n");
         const fs::path place = fs::path(dir.path) / "out/ending_star.txt";
         c.make(place);

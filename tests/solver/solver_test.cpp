@@ -146,14 +146,19 @@ TEST(ImpossibleReason, NamesEveryKindThatWouldImpress)
     EXPECT_EQ(impossible_reason(world, width, height, Ending::tasteful), "");
 }
 
-// A set-down under a ceiling lifts the knight into it, and he climbs
-// through into a room that walls close on every side: the sealed-off proof
-// must allow for it, and call the star there within reach.
-TEST(ImpossibleReason, AllowsForTheClimbThroughACeiling)
+// The knight's ways through walls, each shown by a hand route that ends
+// with him carrying a star in a room walls close on every side: the
+// sealed-off proof must allow for each, and call the star within reach.
+// ceiling_clip: a set-down under a ceiling lifts him into it, and he climbs
+// through. slide_through_walls: lifted into a ceiling, one frame of walking
+// carries him along the row's whole run of walls, far to the side.
+class ThroughWalls : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ThroughWalls, TheStarIsNotCalledSealedOff)
 {
-    const std::string level = read_file(std::string(ORVELLIN_FIXTURES_DIR) + "/ceiling_clip.txt");
+    const std::string level = read_file(std::string(ORVELLIN_FIXTURES_DIR) + "/" + GetParam() + ".txt");
     Playing run(level);
-    for (const Frame& f : frames_of(read_file(std::string(ORVELLIN_SOLVER_ROUTES) + "/ceiling_clip_star.txt")))
+    for (const Frame& f : frames_of(read_file(std::string(ORVELLIN_SOLVER_ROUTES) + "/" + GetParam() + "_star.txt")))
         run.frame(f);
     ASSERT_EQ(run.world->player->carrying.value_or("nothing"), "star")
         << "the knight stands at " << run.world->player->rect.x << ", " << run.world->player->rect.y;
@@ -161,6 +166,9 @@ TEST(ImpossibleReason, AllowsForTheClimbThroughACeiling)
     auto [width, height] = load_map_text(world, level, "level.txt");
     EXPECT_EQ(impossible_reason(world, width, height, Ending::star), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(ImpossibleReason, ThroughWalls, ::testing::Values("ceiling_clip", "slide_through_walls"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // A fall skips a one-tile floor only once a frame moves the knight his
 // height and a tile: after a drop of some 357 rows, as the long fall's own
@@ -190,22 +198,6 @@ TEST(SealedOff, CostsTheWallsNotTheAreaOfAHugeLevel)
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(impossible_reason(world, width, height, Ending::star).substr(0, 26), "every star lies sealed off");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-}
-
-// Inside walls, walking carries the knight along a row's whole run of walls
-// in one frame: lifted into the ceiling by a set-down, he is carried to the
-// star's sealed room far along it. The sealed-off proof must allow for it.
-TEST(ImpossibleReason, AllowsForASlideAlongARowOfWalls)
-{
-    const std::string level = read_file(std::string(ORVELLIN_FIXTURES_DIR) + "/slide_through_walls.txt");
-    Playing run(level);
-    for (const Frame& f : frames_of(read_file(std::string(ORVELLIN_SOLVER_ROUTES) + "/slide_through_walls_star.txt")))
-        run.frame(f);
-    ASSERT_EQ(run.world->player->carrying.value_or("nothing"), "star")
-        << "the knight stands at " << run.world->player->rect.x << ", " << run.world->player->rect.y;
-    World world;
-    auto [width, height] = load_map_text(world, level, "level.txt");
-    EXPECT_EQ(impossible_reason(world, width, height, Ending::star), "");
 }
 
 struct HandMade {
