@@ -182,13 +182,14 @@ void loose(Grid& g, Rng& rng, char what, int top, int bottom, bool anywhere)
 }
 
 // Small walled levels with rooms, pits and platforms, now and then a tall
-// or a very deep one (a fall long enough to outrun a tile), and now and
+// or a very deep one (a fall long enough to outrun a tile), a wide one
+// (rooms further from her than blocks and set-downs reach), and now and
 // then a knight who starts in walls.
 Grid random_level(Rng& rng)
 {
     const int shape = rng.below(40);
-    const bool deep = shape == 0, tall = shape > 0 && shape < 9;
-    const int cols = 9 + rng.below(9);
+    const bool deep = shape == 0, tall = shape > 0 && shape < 9, wide = shape >= 9 && shape < 16;
+    const int cols = wide ? 30 + rng.below(24) : 9 + rng.below(9);
     // A fall through a one-tile floor wants 192 px a frame and a lucky
     // frame, some 357 rows of fall: deep levels lie on both sides of that,
     // so that falls just too short to pass the floor are attacked too.
@@ -201,7 +202,7 @@ Grid random_level(Rng& rng)
         for (int c = 1; c < cols - 1; ++c)
             at(g, c, roof) = '9';
     } else {
-        platforms(g, rng, rng.below(4) + rows / 5);
+        platforms(g, rng, rng.below(4) + rows / 5 + (wide ? cols / 5 : 0));
     }
     if (rng.chance(60))
         boxed(g, rng, 'y', top);
@@ -390,7 +391,7 @@ bool attack_once(const World& level, int width, int height, const std::string& t
     Game game(level, width, height);
     Greedy greedy{targets[static_cast<size_t>(script) % targets.size()], script % 4 == 3, script % 4 == 1 ? 8 : 25,
                   rng.chance(50) ? 1 : -1};
-    const long most = height > 40 * TILE ? 1500 : 1000;
+    const long most = height > 40 * TILE ? 1500 : width > 20 * TILE ? 2500 : 1000;
     bool ended = false;
     while (!ended && game.frames() < most && !game.fell_out())
         ended = game.play(script % 4 == 0 ? random_move(rng) : greedy.next(game.world(), rng));
