@@ -213,8 +213,8 @@ stale() {
 layer_sources() {
     cmake -DLAYERS="$1" -P "$here/src/sources.cmake" | sed "s|^|$here/src/|"
 }
-mapfile -t core_sources < <(layer_sources "CORE;SIM;DRAW;APP;SCRIPT;REPLAY")
-mapfile -t editor_sources < <(layer_sources "CORE;SIM;SCRIPT"; layer_sources SOLVER | grep -v -e /pool.cpp -e /command_line.cpp)
+mapfile -t core_sources < <(layer_sources "CORE;SIM;KEYS;DRAW;APP;SCRIPT;REPLAY")
+mapfile -t editor_sources < <(layer_sources "CORE;SIM;KEYS;SCRIPT"; layer_sources SOLVER | grep -v -e /pool.cpp -e /command_line.cpp)
 replay_main=$(layer_sources REPLAY_MAIN)
 pids=()
 object_of() {

@@ -24,9 +24,13 @@ set(ORVELLIN_SIM_SOURCES
   sim/world_copy.cpp
   sim/endings.cpp
   sim/rules.cpp
-  sim/events.cpp
-  sim/keys.cpp
   sim/frame.cpp
+)
+# The keyboard in SDL's types turned into the game's presses: SDL's headers
+# alone, no SDL library, so that what only simulates may use it too.
+set(ORVELLIN_KEYS_SOURCES
+  app/keys.cpp
+  app/key_events.cpp
 )
 set(ORVELLIN_DRAW_SOURCES
   draw/screen.cpp

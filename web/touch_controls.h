@@ -9,7 +9,7 @@
 // only on every second frame, and a tap held for one frame would miss half
 // the time.
 
-#include "sim/events.h"
+#include "app/key_events.h"
 #include "sim/world.h"
 
 namespace orvellin {

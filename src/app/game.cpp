@@ -2,6 +2,7 @@
 #include "app/game.h"
 
 #include "app/input.h"
+#include "app/keys.h"
 #include "core/error.h"
 #include "core/resources.h"
 #include "draw/images.h"
@@ -9,7 +10,6 @@
 #include "draw/scene.h"
 #include "draw/screens.h"
 #include "sim/entities.h"
-#include "sim/keys.h"
 #include "sim/level.h"
 #include "sim/rules.h"
 
@@ -225,7 +225,8 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
                 toggle_full_screen(game.window);
             window_changed = window_changed || event.type == SDL_WINDOWEVENT;
         }
-        take_events(*game.world, *game.camera, game.state, game.run, game.end_frames, events, game.controls);
+        take_presses(*game.world, *game.camera, game.state, game.run, game.end_frames, presses_of(events),
+                     game.controls);
     }
     if (end_frame(*game.world, *game.camera, game.state))
         game.music.play(game.end_music, 1);

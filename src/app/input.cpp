@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/input.h"
 
-#include "sim/events.h"
+#include "app/key_events.h"
 
 #include <SDL.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "replay/script.h"
 
+#include "app/key_events.h"
 #include "core/files.h"
-#include "sim/events.h"
 
 #include <algorithm>
 #include <cstdio>

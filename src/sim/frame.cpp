@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "sim/frame.h"
 
-#include "sim/keys.h"
 #include "sim/rules.h"
 
 namespace orvellin {
@@ -38,46 +37,46 @@ void choose(World& world, Camera& camera, ScreenState& state, bool& run, Control
     }
 }
 
-void pause_menu(const SDL_Event& event, World& world, Camera& camera, ScreenState& state, bool& run, Controls& controls)
+void pause_menu(const Press& press, World& world, Camera& camera, ScreenState& state, bool& run, Controls& controls)
 {
-    if (is_pause_key(event))
+    if (press.pause)
         state = ScreenState::game;
-    else if (is_menu_up_key(event))
+    else if (press.menu_up)
         controls.choice = moved(controls.choice, -1);
-    else if (is_menu_down_key(event))
+    else if (press.menu_down)
         controls.choice = moved(controls.choice, 1);
-    else if (is_choose_key(event))
+    else if (press.choose)
         choose(world, camera, state, run, controls);
 }
 
 }  // namespace
 
-void take_events(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
-                 const std::vector<SDL_Event>& events, Controls& controls)
+void take_presses(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames, const Presses& presses,
+                  Controls& controls)
 {
-    for (const SDL_Event& event : events) {
-        if (event.type == SDL_QUIT)
+    for (const Press& press : presses) {
+        if (press.quit)
             run = false;
-        if (is_music_key(event))
+        if (press.music) {
             controls.music_on = !controls.music_on;
-        if (is_music_key(event) || is_window_key(event))
-            continue;
-        if (state == ScreenState::pause) {
-            pause_menu(event, world, camera, state, run, controls);
             continue;
         }
-        if (state == ScreenState::game && is_pause_key(event)) {
+        if (state == ScreenState::pause) {
+            pause_menu(press, world, camera, state, run, controls);
+            continue;
+        }
+        if (state == ScreenState::game && press.pause) {
             state = ScreenState::pause;
             controls.choice = PauseChoice::resume;
             continue;
         }
-        if (event.type == SDL_KEYDOWN) {
+        if (press.key) {
             if (state == ScreenState::start)
                 state = ScreenState::game;
             else if (state == ScreenState::end && end_frames >= END_SCREEN_GRACE)
                 run = false;
         }
-        handle_input(world, event, state == ScreenState::game);
+        handle_input(world, press, state == ScreenState::game);
     }
 }
 
@@ -96,18 +95,17 @@ bool end_frame(World& world, Camera& camera, ScreenState& state)
     return false;
 }
 
-bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
-                const std::vector<SDL_Event>& events, Controls& controls)
+bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames, const Presses& presses,
+                Controls& controls)
 {
-    take_events(world, camera, state, run, end_frames, events, controls);
+    take_presses(world, camera, state, run, end_frames, presses, controls);
     return end_frame(world, camera, state);
 }
 
-bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
-                const std::vector<SDL_Event>& events)
+bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames, const Presses& presses)
 {
     Controls controls;
-    return step_frame(world, camera, state, run, end_frames, events, controls);
+    return step_frame(world, camera, state, run, end_frames, presses, controls);
 }
 
 }  // namespace orvellin

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// One frame of the game's state: the screen it shows, the events it takes,
+// One frame of the game's state: the screen it shows, the presses it takes,
 // the world's step. Every front end (the window, the replay driver, the page,
 // the solver) advances the game through step_frame alone.
 
 #include "sim/camera.h"
+#include "sim/input.h"
 #include "sim/world.h"
-
-#include <SDL_events.h>
 
 #include <functional>
 #include <vector>
@@ -38,24 +37,23 @@ struct Controls {
     std::function<void(World&, Camera&)> restart_level;
 };
 
-// Events in queue order, then (in the game screen) the world's update and the
+// Presses in the order they came, then (in the game screen) the world's update and the
 // end test. True when this frame reached the end screen. The gifts lying in
 // the level animate on every frame that ends in the game screen.
 // `end_frames`: how many frames the end screen has been presented, which
 // decides whether a key press there ends the game. In play, Escape or P opens
 // the pause, where nothing of the world moves; M turns the music off or on
-// anywhere, and the window's own keys (F11, Alt+Enter) are no key press to
-// the game.
-bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
-                const std::vector<SDL_Event>& events, Controls& controls);
+// anywhere. The window's own keys (F11, Alt+Enter) are the front end's and
+// never reach here.
+bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames, const Presses& presses,
+                Controls& controls);
 // The same frame in two halves, for a front end whose frame brings more
-// events than it holds at once: each part of the events in turn, then the
+// presses than it holds at once: each part of the presses in turn, then the
 // world's step and the end test once.
-void take_events(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
-                 const std::vector<SDL_Event>& events, Controls& controls);
+void take_presses(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames, const Presses& presses,
+                  Controls& controls);
 bool end_frame(World& world, Camera& camera, ScreenState& state);
 // The same for a front end that has no music and restarts nothing.
-bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames,
-                const std::vector<SDL_Event>& events);
+bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames, const Presses& presses);
 
 }  // namespace orvellin

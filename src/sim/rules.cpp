@@ -3,7 +3,6 @@
 
 #include "sim/entities.h"
 #include "sim/gifts.h"
-#include "sim/keys.h"
 
 namespace orvellin {
 
@@ -63,11 +62,9 @@ bool can_set_down(World& world)
     return true;
 }
 
-void handle_input(World& world, const SDL_Event& event, bool in_game)
+void handle_input(World& world, const Press& press, bool in_game)
 {
-    if (!in_game)
-        return;
-    if (!is_give_key(event))
+    if (!in_game || !press.give)
         return;
     if (world.player->carrying)
         set_down(world);

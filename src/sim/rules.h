@@ -4,9 +4,8 @@
 // moves the world, and when the knight has reached the princess.
 
 #include "sim/camera.h"
+#include "sim/input.h"
 #include "sim/world.h"
-
-#include <SDL_events.h>
 
 namespace orvellin {
 
@@ -23,9 +22,9 @@ constexpr int REACH_FEET = 10;
 // stands, and (in a level with a princess) is in the band beside her.
 bool can_set_down(World& world);
 
-// The gift key (S's position, or the down arrow) picks up the gift the knight
-// overlaps, or sets the carried one down as a block, in the game screen only.
-void handle_input(World& world, const SDL_Event& event, bool in_game);
+// A give press picks up the gift the knight overlaps, or sets the carried
+// one down as a block, in the game screen only.
+void handle_input(World& world, const Press& press, bool in_game);
 
 // One step of everything that moves, in the game's order, and the camera.
 void update_world(World& world, Camera& camera);

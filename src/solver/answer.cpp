@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "solver/answer.h"
 
+#include "app/keys.h"
 #include "replay/script.h"
 #include "sim/frame.h"
 #include "sim/world_copy.h"
@@ -46,7 +47,7 @@ std::string replay_failure(const std::string& text, const World& level, int widt
         if ((++played & 255) == 0 && std::chrono::steady_clock::now() >= deadline)
             return "the time ran out before its replay ended";
         const bool was_end = state == ScreenState::end;
-        step_frame(*world, camera, state, run, end_frames, player.events());
+        step_frame(*world, camera, state, run, end_frames, presses_of(player.events()));
         if (was_end)
             ++end_frames;
         else if (state == ScreenState::end)

@@ -2,8 +2,9 @@
 // The expansion of one search state through the game's own frame.
 #include "solver/expand.h"
 
+#include "app/key_events.h"
+#include "app/keys.h"
 #include "sim/entities.h"
-#include "sim/events.h"
 #include "sim/frame.h"
 #include "sim/rules.h"
 #include "sim/world_copy.h"
@@ -22,7 +23,7 @@ Expander::Expander(const World& level, int width, int height, Ending ending, Mem
     // already steps the world.
     ScreenState state = ScreenState::start;
     bool run = true;
-    step_frame(*start, camera_, state, run, 0, {key_press_event(SDLK_RETURN)});
+    step_frame(*start, camera_, state, run, 0, presses_of({key_press_event(SDLK_RETURN)}));
     ++steps_;
     for (const LyingGift& gift : start->lying_gifts)
         lying_.push_back({gift.rect, kind_index(gift.sprite.name)});
@@ -131,8 +132,8 @@ std::optional<Node> Expander::step(const Node& n, const Move& move, int32_t pare
     keys_ = move.keys;
     ScreenState state = ScreenState::game;
     bool run = true;
-    const std::vector<SDL_Event> none;
-    const std::vector<SDL_Event> s_key = {key_press_event(SDLK_s)};
+    const Presses none;
+    const Presses s_key = presses_of({key_press_event(SDLK_s)});
     Move done = move;
     for (int f = 0; f < move.frames; ++f) {
         const bool ended = step_frame(*w, camera_, state, run, 0, f == 0 && move.press_s ? s_key : none);

@@ -4,8 +4,8 @@
 // keys do.
 
 #include "app/game.h"
+#include "app/key_events.h"
 #include "sim/entities.h"
-#include "sim/events.h"
 
 #include <gtest/gtest.h>
 

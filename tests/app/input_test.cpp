@@ -4,16 +4,16 @@
 #include "../draw/support.h"
 
 #include "app/input.h"
-#include "sim/events.h"
-#include "sim/keys.h"
+#include "app/key_events.h"
+#include "app/keys.h"
 
 #include <vector>
 
 TEST(Events, HeldKeyRepeatsNeverReachTheLoop)
 {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    SDL_Event first = key_down(SDLK_s);
-    SDL_Event repeat = key_down(SDLK_s);
+    SDL_Event first = key_press_event(SDLK_s);
+    SDL_Event repeat = key_press_event(SDLK_s);
     repeat.key.repeat = 1;
     SDL_Event quit = quit_event();
     SDL_PushEvent(&first);

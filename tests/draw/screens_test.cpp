@@ -145,10 +145,10 @@ TEST(Hud, ShowsTheCarriedGiftAndTheLatestAnswer)
     };
     using Lines = std::vector<std::tuple<std::string, int, int>>;
     EXPECT_EQ(texts(), (Lines{{"Inventory:", 32, 538}, {"empty", 32, 578}}));
-    handle_input(sim.world, key_down(SDLK_s), true);
+    handle_input(sim.world, presses::S, true);
     EXPECT_EQ(texts(), (Lines{{"Inventory:", 32, 538}, {"flower", 32, 578}}));
     sim.step(2);
-    handle_input(sim.world, key_down(SDLK_s), true);
+    handle_input(sim.world, presses::S, true);
     EXPECT_EQ(texts(), (Lines{{"Inventory:", 32, 538},
                               {"empty", 32, 578},
                               {"Princess:", 348, 538},

@@ -4,7 +4,6 @@
 // inside the range a body's coordinates are clamped to.
 
 #include "sim/entities.h"
-#include "sim/events.h"
 #include "sim/level.h"
 #include "sim/rules.h"
 
@@ -89,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto [width, height] = load_map_text(world, level, "level");
     Camera camera(width, height);
 
-    const SDL_Event press_s = key_press_event(SDLK_s);
+    const Press press_s{.key = true, .give = true, .menu_down = true};
 
     // A knight falling out of an open level reaches the clamp only after
     // some 52,000 frames; rather than fall that long, an input ending in

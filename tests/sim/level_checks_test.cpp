@@ -42,7 +42,7 @@ void stack_gifts(Sim& sim, int x, int feet, int count)
             sim.step();
         ASSERT_TRUE(knight.on_ground) << "gift " << i;
         knight.carrying = GIFTS[std::size_t(i) % GIFTS.size()].kind;
-        handle_input(sim.world, key_down(SDLK_s), true);
+        handle_input(sim.world, presses::S, true);
         ASSERT_FALSE(knight.carrying) << "set-down " << i << " refused at x " << knight.rect.x;
     }
     sim.step(2 * count + 10); // room for one climb per wall he is lifted into

@@ -186,10 +186,10 @@ TEST(LyingGifts, AnimateOnEveryFrameThatEndsInTheGameScreen)
     EXPECT_EQ(world.lying_gifts[0].sprite.timer.first, 0);
     std::vector<int> flower_frames;
     for (int frame = 1; frame <= 61; ++frame) {
-        std::vector<SDL_Event> events;
+        Presses presses;
         if (frame == 1)
-            events.push_back(key_press_event(SDLK_RETURN));
-        step_frame(world, camera, state, run, 0, events);
+            presses.push_back(presses::RETURN);
+        step_frame(world, camera, state, run, 0, presses);
         flower_frames.push_back(world.lying_gifts[0].sprite.frame);
         EXPECT_EQ(world.lying_gifts[1].sprite.frame, 0) << "a tower has one image";
     }

@@ -8,7 +8,6 @@
 
 namespace {
 
-const SDL_Event PRESS_S = key_down(SDLK_s);
 
 // A long floor with the princess standing at x = 1280 (centre 1328).
 const char* WITH_PRINCESS =
@@ -20,7 +19,7 @@ const char* WITH_PRINCESS =
 
 void press_s(Sim& sim)
 {
-    handle_input(sim.world, PRESS_S, true);
+    handle_input(sim.world, presses::S, true);
 }
 
 } // namespace
@@ -197,12 +196,10 @@ TEST(GiftKey, SeveralPressesInOneFrameAreHandledInTurn)
 TEST(GiftKey, OnlyAPressOfSInTheGameStateActs)
 {
     Sim sim("\n.xa\n111\n");
-    handle_input(sim.world, PRESS_S, false);
-    handle_input(sim.world, PRESS_S, false);
-    handle_input(sim.world, key_down(SDLK_d), true);
-    SDL_Event release = PRESS_S;
-    release.type = SDL_KEYUP;
-    handle_input(sim.world, release, true);
+    handle_input(sim.world, presses::S, false);
+    handle_input(sim.world, presses::S, false);
+    handle_input(sim.world, presses::OTHER, true);
+    handle_input(sim.world, presses::P, true);
     EXPECT_FALSE(sim.knight().carrying);
     EXPECT_EQ(sim.world.lying_gifts.size(), 1u);
 }
@@ -260,45 +257,3 @@ TEST(EndTest, VerdictFollowsTheDeliveredKinds)
         EXPECT_EQ(end_message(c.delivered), std::string(c.message));
 }
 
-namespace {
-
-// A key stroke as a layout gives it: the key code it types and the position
-// (scan code) it sits at.
-SDL_Event stroke(SDL_Keycode key, SDL_Scancode position)
-{
-    SDL_Event event = key_down(key);
-    event.key.keysym.scancode = position;
-    return event;
-}
-
-} // namespace
-
-TEST(GiftKey, TakesAndGivesByPositionOnAnyLayoutAndByTheDownArrow)
-{
-    struct Case {
-        const char* layout;
-        SDL_Event event;
-        bool acts;
-    };
-    const Case cases[] = {
-        {"QWERTY S", stroke(SDLK_s, SDL_SCANCODE_S), true},
-        {"AZERTY S (same place)", stroke(SDLK_s, SDL_SCANCODE_S), true},
-        {"Dvorak: O sits where S is", stroke(SDLK_o, SDL_SCANCODE_S), true},
-        {"Colemak: R sits where S is", stroke(SDLK_r, SDL_SCANCODE_S), true},
-        {"Dvorak: S typed from another place", stroke(SDLK_s, SDL_SCANCODE_SEMICOLON), false},
-        {"the down arrow", stroke(SDLK_DOWN, SDL_SCANCODE_DOWN), true},
-        {"the up arrow", stroke(SDLK_UP, SDL_SCANCODE_UP), false},
-        {"Space", stroke(SDLK_SPACE, SDL_SCANCODE_SPACE), false},
-        {"AZERTY Z (W's place)", stroke(SDLK_z, SDL_SCANCODE_W), false},
-    };
-    for (const Case& c : cases) {
-        Sim sim("\n.xa\n111\n");
-        handle_input(sim.world, c.event, true);
-        EXPECT_EQ(sim.knight().carrying.has_value(), c.acts) << c.layout << ": take";
-        if (!c.acts)
-            continue;
-        handle_input(sim.world, c.event, true);
-        EXPECT_FALSE(sim.knight().carrying) << c.layout << ": give";
-        EXPECT_EQ(sim.world.blocks.size(), 1u) << c.layout << ": give";
-    }
-}

@@ -3,8 +3,6 @@
 
 #include "support.h"
 
-#include <SDL_image.h>
-
 #include <cstring>
 
 TEST(PixelRect, CutsTowardZeroAndOverlapsOnlyWithArea)

@@ -5,8 +5,8 @@
 
 #include "core/error.h"
 #include "sim/entities.h"
-#include "sim/events.h"
 #include "sim/frame.h"
+#include "sim/input.h"
 #include "sim/level.h"
 #include "sim/rules.h"
 #include "sim/world.h"
@@ -33,10 +33,16 @@ struct Sim {
     HeldKeys keys;
 };
 
-inline SDL_Event key_down(SDL_Keycode key)
-{
-    return key_press_event(key);
-}
+// The presses the game's keys make, in the game's terms, as the keyboard's
+// reading hands them over (its own tests hold it to these).
+namespace presses {
+constexpr Press S{.key = true, .give = true, .menu_down = true};  // the down arrow too
+constexpr Press UP{.key = true, .menu_up = true};                 // W too
+constexpr Press RETURN{.key = true, .choose = true};              // Space too
+constexpr Press P{.key = true, .pause = true};                    // Escape too
+constexpr Press M{.key = true, .music = true};
+constexpr Press OTHER{.key = true};  // any key that means nothing more: D, say
+}  // namespace presses
 
 } // namespace orvellin
 

@@ -6,9 +6,10 @@
 
 #include "play.h"
 
+#include "app/key_events.h"
+#include "app/keys.h"
 #include "replay/script.h"
 #include "sim/entities.h"
-#include "sim/events.h"
 #include "sim/level.h"
 #include "sim/rules.h"
 #include "sim/sizes.h"
@@ -229,7 +230,7 @@ public:
     Game(const World& level, int width, int height) : world_(copy_world(level)), camera_(width, height), height_(height)
     {
         world_->held_keys = [this] { return keys_; };
-        step_frame(*world_, camera_, state_, run_, 0, {key_press_event(SDLK_RETURN)});
+        step_frame(*world_, camera_, state_, run_, 0, presses_of({key_press_event(SDLK_RETURN)}));
     }
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -238,7 +239,7 @@ public:
     bool play(Move move)
     {
         keys_ = move.keys;
-        const std::vector<SDL_Event> s_key = {key_press_event(SDLK_s)}, none;
+        const Presses s_key = presses_of({key_press_event(SDLK_s)}), none;
         for (int f = 0; f < move.frames; ++f) {
             ++frames_;
             if (step_frame(*world_, camera_, state_, run_, 0, f == 0 && move.press_s ? s_key : none)) {

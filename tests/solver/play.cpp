@@ -2,6 +2,7 @@
 // The solver tests' own player: a level stepped frame by frame from a script.
 #include "play.h"
 
+#include "app/keys.h"
 #include "replay/script.h"
 #include "sim/level.h"
 
@@ -25,7 +26,7 @@ std::vector<Frame> frames_of(const std::string& script_text)
     std::vector<Frame> frames;
     for (ScriptPlayer::Step step; (step = player.next()) != ScriptPlayer::Step::end;)
         if (step == ScriptPlayer::Step::frame)
-            frames.push_back({player.held(), player.events()});
+            frames.push_back({player.held(), presses_of(player.events())});
     return frames;
 }
 
@@ -39,7 +40,7 @@ Playing::Playing(const std::string& level)
 void Playing::frame(const Frame& f)
 {
     keys = f.keys;
-    step_frame(*world, *camera, state, run, 0, f.events);
+    step_frame(*world, *camera, state, run, 0, f.presses);
 }
 
 } // namespace orvellin::testing

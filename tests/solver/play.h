@@ -5,9 +5,8 @@
 
 #include "sim/camera.h"
 #include "sim/frame.h"
+#include "sim/input.h"
 #include "sim/world.h"
-
-#include <SDL_events.h>
 
 #include <memory>
 #include <string>
@@ -17,10 +16,10 @@ namespace orvellin::testing {
 
 std::string read_file(const std::string& path);
 
-// One frame of a script: the keys held and the events delivered in it.
+// One frame of a script: the keys held and the presses made in it.
 struct Frame {
     HeldKeys keys;
-    std::vector<SDL_Event> events;
+    Presses presses;
 };
 
 // Every frame a script runs, as ScriptPlayer hands them out.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sim/keys.h"
+#include "app/keys.h"
 
 namespace orvellin {
 
@@ -64,6 +64,31 @@ bool is_choose_key(const SDL_Event& event)
         return false;
     const SDL_Scancode code = event.key.keysym.scancode;
     return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER || code == SDL_SCANCODE_SPACE;
+}
+
+std::optional<Press> press_of(const SDL_Event& event)
+{
+    if (event.type == SDL_QUIT)
+        return Press{.quit = true};
+    if (!pressed(event) || is_window_key(event))
+        return std::nullopt;
+    return Press{.key = true,
+                 .give = is_give_key(event),
+                 .pause = is_pause_key(event),
+                 .music = is_music_key(event),
+                 .menu_up = is_menu_up_key(event),
+                 .menu_down = is_menu_down_key(event),
+                 .choose = is_choose_key(event)};
+}
+
+Presses presses_of(const std::vector<SDL_Event>& events)
+{
+    Presses presses;
+    presses.reserve(events.size());
+    for (const SDL_Event& event : events)
+        if (std::optional<Press> press = press_of(event))
+            presses.push_back(*press);
+    return presses;
 }
 
 }  // namespace orvellin

@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // What a key press means to the game, decided in one place for every front
-// end. Keys that move the knight go by their position on the keyboard (the
-// scan code), so that they form the same shape on every layout; the arrows
-// and Space work besides. Keys named for a word (P for pause, M for music)
-// go by the letter they type.
+// end that reads SDL's events (the window, the page, the replay driver's
+// scripts, the solver's moves), and handed to the simulation as its
+// presses. Keys that move the knight go by their position on the keyboard
+// (the scan code), so that they form the same shape on every layout; the
+// arrows and Space work besides. Keys named for a word (P for pause, M for
+// music) go by the letter they type.
+
+#include "sim/input.h"
 
 #include <SDL_events.h>
+
+#include <optional>
+#include <vector>
 
 namespace orvellin {
 
@@ -23,5 +30,12 @@ bool is_window_key(const SDL_Event& event);
 bool is_menu_up_key(const SDL_Event& event);
 bool is_menu_down_key(const SDL_Event& event);
 bool is_choose_key(const SDL_Event& event);
+
+// What an event means to the game: a key press (with every meaning it has),
+// or the window closing. Nothing for anything else: a key let go, the
+// window's own keys, the mouse.
+std::optional<Press> press_of(const SDL_Event& event);
+// The presses of a frame's events, in their order.
+Presses presses_of(const std::vector<SDL_Event>& events);
 
 }  // namespace orvellin

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The events a frame takes, in SDL's own types so that the game hands its
-// queue over as it is; only the types are used here, no SDL code runs.
+// Key strokes made up in SDL's own types, for what presses keys without a
+// keyboard (a script, the solver, the tests, the page's touch buttons);
+// only the types are used here, no SDL code runs.
 
 #include <SDL_events.h>
 

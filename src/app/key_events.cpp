@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sim/events.h"
+#include "app/key_events.h"
 
 namespace orvellin {
 
