@@ -25,6 +25,7 @@ set(ORVELLIN_SIM_SOURCES
   sim/endings.cpp
   sim/rules.cpp
   sim/frame.cpp
+  sim/session.cpp
 )
 # The keyboard in SDL's types turned into the game's presses: SDL's headers
 # alone, no SDL library, so that what only simulates may use it too.

@@ -96,7 +96,7 @@ void finish(int status)
 void rest_if_still(int frames_run)
 {
     Game& game = page->game;
-    if (page->replay || frames_run == 0 || !game.gamepads.open.empty() || game.still_shown != game.state ||
+    if (page->replay || frames_run == 0 || !game.gamepads.open.empty() || game.still_shown != game.session->state ||
         SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
         return;
     page->resting = true;
@@ -160,7 +160,7 @@ void frame()
                     if (Module.onFirstFrame)
                         Module.onFirstFrame();
                 });
-            if (!page->game.run)
+            if (!page->game.session->run)
                 return finish(0);
         }
         rest_if_still(due);
@@ -178,15 +178,15 @@ extern "C" {
 // the screen (0 title, 1 game, 2 pause, 3 end; -1 once the game has ended).
 EMSCRIPTEN_KEEPALIVE int orvellin_knight_x()
 {
-    return page && !page->over ? static_cast<int>(page->game.world->player->rect.x) : -1;
+    return page && !page->over ? static_cast<int>(page->game.session->world().player->rect.x) : -1;
 }
 EMSCRIPTEN_KEEPALIVE int orvellin_screen()
 {
-    return page && !page->over ? static_cast<int>(page->game.state) : -1;
+    return page && !page->over ? static_cast<int>(page->game.session->state) : -1;
 }
 EMSCRIPTEN_KEEPALIVE int orvellin_knight_y()
 {
-    return page && !page->over ? static_cast<int>(page->game.world->player->rect.y) : -1;
+    return page && !page->over ? static_cast<int>(page->game.session->world().player->rect.y) : -1;
 }
 EMSCRIPTEN_KEEPALIVE long orvellin_frames()
 {
@@ -259,11 +259,11 @@ int main(int argc, char** argv)
         start_game(page->game);
         if (page->replay) {
             ScriptedPlay* replay = page->replay.get();
-            page->game.world->held_keys = [replay] { return replay->player.held(); };
+            page->game.session->read_held = [replay] { return replay->player.held(); };
         } else {
             start_gamepads();
             Game& game = page->game;
-            game.world->held_keys = [&game] {
+            game.session->read_held = [&game] {
                 return either(either(keyboard_held_keys(), game.gamepads.held()), page->touch.read());
             };
         }

@@ -127,24 +127,9 @@ void start_game(Game& game)
 
     game.fonts.open();
 
-    game.world = std::make_unique<World>();
-    game.world->held_keys = [&game] { return either(keyboard_held_keys(), game.gamepads.held()); };
-    const std::string level = game.level_file.empty() ? resource_path("map.txt") : game.level_file;
-    auto [width, height] = load_map(*game.world, level);
-    game.camera = std::make_unique<Camera>(width, height);
-    // The level as at start-up, read again, with whatever holds the keys now.
-    game.controls.restart_level = [&game, level](World& world, Camera& camera) {
-        auto held_keys = std::move(world.held_keys);
-        world = World{};
-        world.held_keys = std::move(held_keys);
-        auto [level_width, level_height] = load_map(world, level);
-        camera = Camera(level_width, level_height);
-        game.scene = SceneIndex{};
-        game.refused_frames = 0;
-    };
-
-    game.state = ScreenState::start;
-    game.run = true;
+    game.session = Session::from_file(game.level_file.empty() ? resource_path("map.txt") : game.level_file);
+    game.session->read_held = [&game] { return either(keyboard_held_keys(), game.gamepads.held()); };
+    game.restarts_seen = 0;
 }
 
 namespace {
@@ -166,8 +151,9 @@ struct Refusal {
 
 Refusal refusal_of(const Game& game)
 {
-    return {game.state == ScreenState::game && game.world->player->carrying && !can_set_down(*game.world),
-            game.refusal_sound && game.controls.music_on};
+    Session& s = *game.session;
+    return {s.state == ScreenState::game && s.world().player->carrying && !can_set_down(s.world()),
+            game.refusal_sound && s.controls.music_on};
 }
 
 void note_refusal(Game& game, const std::vector<SDL_Event>& events, Refusal refusal)
@@ -225,37 +211,44 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
                 toggle_full_screen(game.window);
             window_changed = window_changed || event.type == SDL_WINDOWEVENT;
         }
-        take_presses(*game.world, *game.camera, game.state, game.run, game.end_frames, presses_of(events),
-                     game.controls);
+        game.session->take(presses_of(events));
+        // A restart put the level back: what the drawing kept of it goes.
+        if (game.session->restarts != game.restarts_seen) {
+            game.restarts_seen = game.session->restarts;
+            game.scene = SceneIndex{};
+            game.refused_frames = 0;
+        }
     }
-    if (end_frame(*game.world, *game.camera, game.state))
+    Session& session = *game.session;
+    if (session.finish())
         game.music.play(game.end_music, 1);
-    game.music.set_on(game.controls.music_on);
+    game.music.set_on(session.controls.music_on);
 
     const SDL_Surface* drawn_on = game.screen.surface;
     fit_to_window(game.window, game.presenter, game.screen, window_changed);
     // A still screen costs nothing until something may have changed it.
-    const bool still = game.state == ScreenState::start || game.state == ScreenState::pause;
-    if (still && game.still_shown == game.state && !any_event && !window_changed && game.screen.surface == drawn_on)
+    const bool still = session.state == ScreenState::start || session.state == ScreenState::pause;
+    if (still && game.still_shown == session.state && !any_event && !window_changed && game.screen.surface == drawn_on)
         return;
-    game.still_shown = still ? std::optional<ScreenState>(game.state) : std::nullopt;
-    const bool in_level = game.state == ScreenState::game || game.state == ScreenState::pause;
-    const bool set_down_here = in_level && can_set_down(*game.world);
-    switch (game.state) {
+    game.still_shown = still ? std::optional<ScreenState>(session.state) : std::nullopt;
+    const bool in_level = session.state == ScreenState::game || session.state == ScreenState::pause;
+    const bool set_down_here = in_level && can_set_down(session.world());
+    switch (session.state) {
     case ScreenState::start: draw_start(game.screen, game.fonts); break;
     case ScreenState::game:
-        draw_world(game.screen, game.scene, game.fonts, *game.world, *game.camera, set_down_here,
+        draw_world(game.screen, game.scene, game.fonts, session.world(), session.camera(), set_down_here,
                    badge_shake(game.refused_frames));
         if (game.refused_frames > 0)
             --game.refused_frames;
         break;
     case ScreenState::pause:
-        draw_pause(game.screen, game.scene, game.fonts, *game.world, *game.camera, set_down_here,
-                   {static_cast<int>(game.controls.choice), game.controls.music_on});
+        draw_pause(game.screen, game.scene, game.fonts, session.world(), session.camera(), set_down_here,
+                   {static_cast<int>(session.controls.choice), session.controls.music_on});
         break;
     case ScreenState::end:
-        draw_end(game.screen, game.fonts, *game.world, game.end_frames >= END_SCREEN_GRACE);
-        ++game.end_frames;
+        // The count takes in this frame; the hint shows once a key could
+        // close the screen on the next.
+        draw_end(game.screen, game.fonts, session.world(), session.end_frames > END_SCREEN_GRACE);
         break;
     }
     present(game.window, game.presenter, game.screen);
@@ -296,7 +289,7 @@ int play(int argc, char** argv)
         while (true) {
             run_frame(game, poll_events());
             wait_for_next_frame(game.clock);
-            if (!game.run)
+            if (!game.session->run)
                 break;
         }
         return EXIT_SUCCESS;

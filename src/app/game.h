@@ -11,9 +11,7 @@
 #include "draw/scene_index.h"
 #include "draw/screen.h"
 #include "draw/text.h"
-#include "sim/camera.h"
-#include "sim/frame.h"
-#include "sim/world.h"
+#include "sim/session.h"
 
 #include <SDL.h>
 
@@ -45,11 +43,10 @@ struct Game {
     ChunkPtr refusal_sound;  // null when the mixer could not take it
     Gamepads gamepads;
     std::string end_music;
-    std::unique_ptr<World> world;
-    std::unique_ptr<Camera> camera;
-    ScreenState state = ScreenState::start;
-    Controls controls;
-    long end_frames = 0;  // frames the end screen has been presented
+    // The game in progress: its world, view, screen, pause and end screen.
+    std::unique_ptr<Session> session;
+    // The session's restarts the drawing has caught up with.
+    int restarts_seen = 0;
     // Frames the carried gift's badge has yet to shake for a refused set-down:
     // the drawing's, never part of the world or its trace.
     int refused_frames = 0;
@@ -57,7 +54,6 @@ struct Game {
     // if it shows one: drawn again only when an event or the window may have
     // changed it.
     std::optional<ScreenState> still_shown;
-    bool run = true;
     // The level played; empty for the resource directory's map.txt.
     std::string level_file;
 };

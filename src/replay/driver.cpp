@@ -106,7 +106,7 @@ bool read_script(const std::string& path, Script& script, std::ostream& err)
 void play_script(Game& game, const Script& script, const Options& options, std::ostream& out)
 {
     ScriptPlayer player(script);
-    game.world->held_keys = [&player] { return player.held(); };
+    game.session->read_held = [&player] { return player.held(); };
     for (;;) {
         switch (player.next()) {
         case ScriptPlayer::Step::shot: try { save_shot(game.screen.surface, options.shots, player.shot());
@@ -121,7 +121,7 @@ void play_script(Game& game, const Script& script, const Options& options, std::
                 out << trace_line(game, player.frame()) << '\n';
             if (options.realtime)
                 wait_for_next_frame(game.clock);
-            if (game.run)
+            if (game.session->run)
                 break;
             [[fallthrough]];
         case ScriptPlayer::Step::end:

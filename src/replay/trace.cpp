@@ -69,7 +69,7 @@ std::string trace_text(const nlohmann::ordered_json& value)
 std::string trace_line(const Game& game, long frame)
 {
     using nlohmann::ordered_json;
-    const World& world = *game.world;
+    const World& world = game.session->world();
     ordered_json princess = nullptr;
     if (world.princess) {
         const Princess& p = *world.princess;
@@ -102,13 +102,13 @@ std::string trace_line(const Game& game, long frame)
     // Built key by key: the order of the keys is the order readers know.
     return trace_text({
         {"frame", frame},
-        {"state", state_name(game.state)},
-        {"run", game.run},
+        {"state", state_name(game.session->state)},
+        {"run", game.session->run},
         {"player", player_json(*world.player)},
         {"princess", princess},
         {"gifts", gifts},
         {"ground_gifts", ground_gifts},
-        {"camera", {{"x", game.camera->x}, {"y", game.camera->y}}},
+        {"camera", {{"x", game.session->camera().x}, {"y", game.session->camera().y}}},
         // A sorted set, so the kinds come alphabetically.
         {"delivered", world.delivered_gifts},
         {"message", world.princess_message},

@@ -23,7 +23,7 @@ struct Knight {
 
 Knight knight_of(const Game& game)
 {
-    return {game.world->player->rect.x, game.world->player->rect.y};
+    return {game.session->world().player->rect.x, game.session->world().player->rect.y};
 }
 
 // Where the knight is after `frames` frames of walking right and jumping,
@@ -32,7 +32,7 @@ Knight walked_with_keys(int frames)
 {
     Game game;
     start_game(game);
-    game.world->held_keys = [] { return HeldKeys{false, true, true}; };
+    game.session->read_held = [] { return HeldKeys{false, true, true}; };
     run_frame(game, {key_press_event(SDLK_SPACE)});
     for (int i = 1; i < frames; ++i)
         run_frame(game, {});
@@ -63,12 +63,12 @@ TEST(GamepadPlay, APadPluggedInDuringPlayStartsWalksJumpsAndPauses)
         SDL_GameControllerUpdate();
     };
 
-    EXPECT_EQ(game.state, ScreenState::start);
+    EXPECT_EQ(game.session->state, ScreenState::start);
     set(SDL_CONTROLLER_BUTTON_A, true);
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
     SDL_GameControllerUpdate();
     run_frame(game, poll_events());
-    EXPECT_EQ(game.state, ScreenState::game) << "the south button leaves the title";
+    EXPECT_EQ(game.session->state, ScreenState::game) << "the south button leaves the title";
     const Knight start = knight_of(game);
     for (int i = 1; i < FRAMES; ++i)
         run_frame(game, poll_events());
@@ -80,11 +80,11 @@ TEST(GamepadPlay, APadPluggedInDuringPlayStartsWalksJumpsAndPauses)
     SDL_GameControllerUpdate();
     set(SDL_CONTROLLER_BUTTON_START, true);
     run_frame(game, poll_events());
-    EXPECT_EQ(game.state, ScreenState::pause) << "Start pauses";
+    EXPECT_EQ(game.session->state, ScreenState::pause) << "Start pauses";
     set(SDL_CONTROLLER_BUTTON_START, false);
     set(SDL_CONTROLLER_BUTTON_START, true);
     run_frame(game, poll_events());
-    EXPECT_EQ(game.state, ScreenState::game) << "and Start again resumes";
+    EXPECT_EQ(game.session->state, ScreenState::game) << "and Start again resumes";
 
     SDL_JoystickDetachVirtual(index);
     run_frame(game, poll_events());

@@ -79,8 +79,8 @@ int main(int argc, char** argv)
     Game game;
     start_game(game);
     ScriptPlayer player(script);
-    game.world->held_keys = [&player] { return player.held(); };
-    for (ScriptPlayer::Step step; game.run && (step = player.next()) != ScriptPlayer::Step::end;) {
+    game.session->read_held = [&player] { return player.held(); };
+    for (ScriptPlayer::Step step; game.session->run && (step = player.next()) != ScriptPlayer::Step::end;) {
         if (step != ScriptPlayer::Step::frame)
             continue;
         run_frame(game, player.events());

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#include "sim/session.h"
+
+#include "core/error.h"
+#include "core/files.h"
+#include "sim/level.h"
+#include "sim/world_copy.h"
+
+#include <utility>
+
+namespace orvellin {
+
+Session::Session(std::string level_text, std::string name)
+    : text_(std::move(level_text)), name_(std::move(name)), world_(std::make_unique<World>()), camera_(0, 0)
+{
+    auto [width, height] = load_map_text(*world_, text_, name_);
+    camera_ = Camera(width, height);
+    wire_keys();
+}
+
+Session::Session(const World& level, int width, int height)
+    : start_(copy_world(level)), world_(copy_world(level)), camera_(width, height)
+{
+    wire_keys();
+}
+
+std::unique_ptr<Session> Session::from_file(const std::string& file_name)
+{
+    std::string text;
+    if (std::string failure = read_text_file(file_name, LEVEL_TEXT, text); !failure.empty())
+        throw GameError(file_name + ": " + failure);
+    return std::make_unique<Session>(std::move(text), file_name);
+}
+
+void Session::wire_keys()
+{
+    controls.restart_level = [this](World&, Camera&) { restart(); };
+    world_->held_keys = [this] { return read_held ? read_held() : held; };
+}
+
+void Session::restart()
+{
+    // In place: the frame that chose the restart still holds the world.
+    if (start_) {
+        *world_ = std::move(*copy_world(*start_));
+        camera_ = Camera(camera_.width, camera_.height);
+    } else {
+        World fresh;
+        auto [width, height] = load_map_text(fresh, text_, name_);
+        *world_ = std::move(fresh);
+        camera_ = Camera(width, height);
+    }
+    wire_keys();
+    ++restarts;
+}
+
+void Session::take(const Presses& presses)
+{
+    take_presses(*world_, camera_, state, run, end_frames, presses, controls);
+}
+
+bool Session::finish()
+{
+    const bool was_end = state == ScreenState::end;
+    const bool reached = end_frame(*world_, camera_, state);
+    if (was_end)
+        ++end_frames;
+    else if (reached)
+        end_frames = 1;
+    return reached;
+}
+
+}  // namespace orvellin
