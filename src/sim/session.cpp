@@ -19,7 +19,7 @@ Session::Session(std::string level_text, std::string name)
 }
 
 Session::Session(const World& level, int width, int height)
-    : start_(copy_world(level)), world_(copy_world(level)), camera_(width, height)
+    : level_(&level), world_(copy_world(level)), camera_(width, height)
 {
     wire_keys();
 }
@@ -41,8 +41,8 @@ void Session::wire_keys()
 void Session::restart()
 {
     // In place: the frame that chose the restart still holds the world.
-    if (start_) {
-        *world_ = std::move(*copy_world(*start_));
+    if (level_) {
+        *world_ = std::move(*copy_world(*level_));
         camera_ = Camera(camera_.width, camera_.height);
     } else {
         World fresh;

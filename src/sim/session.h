@@ -23,8 +23,8 @@ public:
     // A level from its text as the level file holds it; `name` is what an
     // error about it says (GameError, as load_map_text throws).
     Session(std::string level_text, std::string name);
-    // A level already loaded, copied: the game starts on the copy and
-    // restarts from the level as given.
+    // A level already loaded, which must outlive the session: the game
+    // plays a copy and restarts from the level as given.
     Session(const World& level, int width, int height);
     // A level read from its file (GameError naming it when it cannot be).
     static std::unique_ptr<Session> from_file(const std::string& file_name);
@@ -72,7 +72,7 @@ private:
     // The level as it started: its text, or a loaded copy.
     std::string text_;
     std::string name_;
-    std::unique_ptr<World> start_;
+    const World* level_ = nullptr;
     std::unique_ptr<World> world_;
     Camera camera_;
 };

@@ -3,8 +3,7 @@
 
 #include "app/keys.h"
 #include "replay/script.h"
-#include "sim/frame.h"
-#include "sim/world_copy.h"
+#include "sim/session.h"
 
 #include <set>
 #include <sstream>
@@ -32,30 +31,21 @@ std::string replay_failure(const std::string& text, const World& level, int widt
     } catch (const ScriptError& error) {
         return std::string("the script is bad: ") + error.what();
     }
-    auto world = copy_world(level);
-    Camera camera(width, height);
+    Session game(level, width, height);
     ScriptPlayer player(script);
-    world->held_keys = [&player] { return player.held(); };
-    ScreenState state = ScreenState::start;
-    bool run = true;
-    long end_frames = 0;
+    game.read_held = [&player] { return player.held(); };
     long played = 0;
-    for (ScriptPlayer::Step step; run && (step = player.next()) != ScriptPlayer::Step::end;) {
+    for (ScriptPlayer::Step step; game.run && (step = player.next()) != ScriptPlayer::Step::end;) {
         if (step != ScriptPlayer::Step::frame)
             continue;
         // The clock is read every 256 frames: reading it costs more than a frame.
         if ((++played & 255) == 0 && std::chrono::steady_clock::now() >= deadline)
             return "the time ran out before its replay ended";
-        const bool was_end = state == ScreenState::end;
-        step_frame(*world, camera, state, run, end_frames, presses_of(player.events()));
-        if (was_end)
-            ++end_frames;
-        else if (state == ScreenState::end)
-            end_frames = 1;
+        game.step(presses_of(player.events()));
     }
-    if (state != ScreenState::end)
+    if (game.state != ScreenState::end)
         return "the replay does not end on the end screen";
-    if (ending_of(world->delivered_gifts) != ending)
+    if (ending_of(game.world().delivered_gifts) != ending)
         return "the replay's end screen does not say: " + std::string(ending_message(ending));
     return "";
 }

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+// The game in progress: restart from the pause, and the end screen's count.
+
+#include "support.h"
+
+#include "sim/session.h"
+
+#include <functional>
+
+namespace {
+
+const char* LEVEL = "\n.xa......y\n1111111111\n";
+
+// Where the knight stands and what lies, is carried and was placed.
+std::string where(const Session& s)
+{
+    const Player& k = *s.world().player;
+    return std::to_string(k.rect.x) + "," + std::to_string(k.rect.y) + " carrying " + k.carrying.value_or("nothing") +
+        ", " + std::to_string(s.world().lying_gifts.size()) + " lying, " + std::to_string(s.world().blocks.size()) +
+        " placed, camera " + std::to_string(s.camera().x);
+}
+
+// Starts the game, takes the flower and walks right with it for a while.
+void play_a_little(Session& s)
+{
+    s.step({presses::RETURN});
+    s.step({presses::S});
+    s.held = {false, true, false};
+    for (int i = 0; i < 40; ++i)
+        s.step({});
+    s.held = {};
+}
+
+TEST(Session, RestartFromThePausePutsTheLevelBackAsItStarted)
+{
+    World loaded;
+    auto [width, height] = load_map_text(loaded, LEVEL, "level");
+    const std::function<std::unique_ptr<Session>()> made[] = {
+        [] { return std::make_unique<Session>(LEVEL, "level"); },
+        [&] { return std::make_unique<Session>(loaded, width, height); },
+    };
+    for (const auto& make : made) {
+        auto fresh = make();
+        play_a_little(*fresh);
+        auto restarted = make();
+        play_a_little(*restarted);
+        ASSERT_NE(where(*restarted), where(*make())) << "the walk changed nothing";
+        // Pause, down to restart, choose: back in play on the level as it
+        // was, and a press later in the same frame acts on it.
+        restarted->step({presses::P, presses::S, presses::RETURN, presses::S});
+        EXPECT_EQ(restarted->state, ScreenState::game);
+        EXPECT_EQ(restarted->restarts, 1);
+        auto again = make();
+        again->step({presses::RETURN, presses::S});
+        EXPECT_EQ(where(*restarted), where(*again));
+        EXPECT_EQ(where(*again).find("carrying flower") != std::string::npos, true);
+        // And it plays on as a fresh start does.
+        play_a_little(*again);
+        play_a_little(*restarted);
+        EXPECT_EQ(where(*restarted), where(*again));
+    }
+}
+
+TEST(Session, TheEndScreenClosesOnAKeyOnlyAfterItsGrace)
+{
+    Session s("\n.x.y\n1111\n", "level");
+    s.held = {false, true, false};
+    long frames = 0;
+    for (bool ended = s.step({presses::RETURN}); !ended; ended = s.step({}))
+        ASSERT_LT(++frames, 600) << "never reached her";
+    EXPECT_EQ(s.state, ScreenState::end);
+    EXPECT_EQ(s.end_frames, 1);
+    for (long shown = 1; shown < END_SCREEN_GRACE; ++shown) {
+        s.step({presses::OTHER});
+        ASSERT_TRUE(s.run) << "closed after " << shown << " frames";
+    }
+    EXPECT_EQ(s.end_frames, END_SCREEN_GRACE);
+    s.step({presses::OTHER});
+    EXPECT_FALSE(s.run);
+}
+
+}  // namespace
