@@ -23,21 +23,19 @@ PauseChoice moved(PauseChoice choice, int by)
     return static_cast<PauseChoice>((static_cast<int>(choice) + by + PAUSE_CHOICES) % PAUSE_CHOICES);
 }
 
-void choose(World& world, Camera& camera, ScreenState& state, bool& run, Controls& controls)
+// True when the choice is the restart, which the caller carries out.
+bool choose(ScreenState& state, bool& run, Controls& controls)
 {
     switch (controls.choice) {
     case PauseChoice::resume: state = ScreenState::game; break;
-    case PauseChoice::restart:
-        if (controls.restart_level)
-            controls.restart_level(world, camera);
-        state = ScreenState::game;
-        break;
+    case PauseChoice::restart: state = ScreenState::game; return true;
     case PauseChoice::music: controls.music_on = !controls.music_on; break;
     case PauseChoice::quit: run = false; break;
     }
+    return false;
 }
 
-void pause_menu(const Press& press, World& world, Camera& camera, ScreenState& state, bool& run, Controls& controls)
+bool pause_menu(const Press& press, ScreenState& state, bool& run, Controls& controls)
 {
     if (press.pause)
         state = ScreenState::game;
@@ -46,38 +44,42 @@ void pause_menu(const Press& press, World& world, Camera& camera, ScreenState& s
     else if (press.menu_down)
         controls.choice = moved(controls.choice, 1);
     else if (press.choose)
-        choose(world, camera, state, run, controls);
+        return choose(state, run, controls);
+    return false;
 }
 
 }  // namespace
 
-void take_presses(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames, const Presses& presses,
+bool take_press(World& world, ScreenState& state, bool& run, long end_frames, const Press& press, Controls& controls)
+{
+    if (press.quit)
+        run = false;
+    if (press.music) {
+        controls.music_on = !controls.music_on;
+        return false;
+    }
+    if (state == ScreenState::pause)
+        return pause_menu(press, state, run, controls);
+    if (state == ScreenState::game && press.pause) {
+        state = ScreenState::pause;
+        controls.choice = PauseChoice::resume;
+        return false;
+    }
+    if (press.key) {
+        if (state == ScreenState::start)
+            state = ScreenState::game;
+        else if (state == ScreenState::end && end_frames >= END_SCREEN_GRACE)
+            run = false;
+    }
+    handle_input(world, press, state == ScreenState::game);
+    return false;
+}
+
+void take_presses(World& world, ScreenState& state, bool& run, long end_frames, const Presses& presses,
                   Controls& controls)
 {
-    for (const Press& press : presses) {
-        if (press.quit)
-            run = false;
-        if (press.music) {
-            controls.music_on = !controls.music_on;
-            continue;
-        }
-        if (state == ScreenState::pause) {
-            pause_menu(press, world, camera, state, run, controls);
-            continue;
-        }
-        if (state == ScreenState::game && press.pause) {
-            state = ScreenState::pause;
-            controls.choice = PauseChoice::resume;
-            continue;
-        }
-        if (press.key) {
-            if (state == ScreenState::start)
-                state = ScreenState::game;
-            else if (state == ScreenState::end && end_frames >= END_SCREEN_GRACE)
-                run = false;
-        }
-        handle_input(world, press, state == ScreenState::game);
-    }
+    for (const Press& press : presses)
+        take_press(world, state, run, end_frames, press, controls);
 }
 
 bool end_frame(World& world, Camera& camera, ScreenState& state)
@@ -98,7 +100,7 @@ bool end_frame(World& world, Camera& camera, ScreenState& state)
 bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames, const Presses& presses,
                 Controls& controls)
 {
-    take_presses(world, camera, state, run, end_frames, presses, controls);
+    take_presses(world, state, run, end_frames, presses, controls);
     return end_frame(world, camera, state);
 }
 

@@ -8,7 +8,6 @@
 #include "sim/input.h"
 #include "sim/world.h"
 
-#include <functional>
 #include <vector>
 
 namespace orvellin {
@@ -32,9 +31,7 @@ constexpr int PAUSE_CHOICES = 4;
 struct Controls {
     PauseChoice choice = PauseChoice::resume;
     bool music_on = true;
-    // Puts the level back as it was at start-up; the pause menu's restart
-    // calls it. Without one, restart only resumes.
-    std::function<void(World&, Camera&)> restart_level;
+    bool operator==(const Controls&) const = default;
 };
 
 // Presses in the order they came, then (in the game screen) the world's update and the
@@ -48,9 +45,12 @@ struct Controls {
 bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames, const Presses& presses,
                 Controls& controls);
 // The same frame in two halves, for a front end whose frame brings more
-// presses than it holds at once: each part of the presses in turn, then the
-// world's step and the end test once.
-void take_presses(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames, const Presses& presses,
+// presses than it holds at once: each press in turn, then the world's step
+// and the end test once. A press that chooses the pause menu's restart
+// answers true, and its caller puts the level back before the next press
+// (the session does); `take_presses` has none to put back and only resumes.
+bool take_press(World& world, ScreenState& state, bool& run, long end_frames, const Press& press, Controls& controls);
+void take_presses(World& world, ScreenState& state, bool& run, long end_frames, const Presses& presses,
                   Controls& controls);
 bool end_frame(World& world, Camera& camera, ScreenState& state);
 // The same for a front end that has no music and restarts nothing.

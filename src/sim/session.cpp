@@ -34,13 +34,13 @@ std::unique_ptr<Session> Session::from_file(const std::string& file_name)
 
 void Session::wire_keys()
 {
-    controls.restart_level = [this](World&, Camera&) { restart(); };
     world_->held_keys = [this] { return read_held ? read_held() : held; };
 }
 
 void Session::restart()
 {
-    // In place: the frame that chose the restart still holds the world.
+    // In place, so that what holds the world (the drawing's view of it) holds
+    // the level put back.
     if (level_) {
         *world_ = std::move(*copy_world(*level_));
         camera_ = Camera(camera_.width, camera_.height);
@@ -56,7 +56,9 @@ void Session::restart()
 
 void Session::take(const Presses& presses)
 {
-    take_presses(*world_, camera_, state, run, end_frames, presses, controls);
+    for (const Press& press : presses)
+        if (take_press(*world_, state, run, end_frames, press, controls))
+            restart();
 }
 
 bool Session::finish()

@@ -18,10 +18,16 @@ TEST(Frame, TheMusicKeyAndThePauseMenusMusicLineTurnTheMusicOffAndOn)
         {"M in play", ScreenState::game, {presses::M}, false, ScreenState::game},
         {"M in the pause", ScreenState::pause, {presses::M}, false, ScreenState::pause},
         {"M on the end screen", ScreenState::end, {presses::M}, false, ScreenState::end},
-        {"the menu's music line", ScreenState::pause, {presses::S, presses::S, presses::RETURN},
-         false, ScreenState::pause},
-        {"the pause key, then the music line", ScreenState::game,
-         {presses::P, presses::S, presses::S, presses::RETURN}, false, ScreenState::pause},
+        {"the menu's music line",
+         ScreenState::pause,
+         {presses::S, presses::S, presses::RETURN},
+         false,
+         ScreenState::pause},
+        {"the pause key, then the music line",
+         ScreenState::game,
+         {presses::P, presses::S, presses::S, presses::RETURN},
+         false,
+         ScreenState::pause},
     };
     for (const Case& c : cases) {
         Sim sim("\n.x..y\n11111\n");
@@ -35,15 +41,13 @@ TEST(Frame, TheMusicKeyAndThePauseMenusMusicLineTurnTheMusicOffAndOn)
     }
 }
 
-TEST(Frame, RestartCallsTheShellsHookAndPlaysOn)
+TEST(Frame, RestartFromTheMenuAsksForTheLevelBackAndPlaysOn)
 {
     Sim sim("\n.x..y\n11111\n");
     ScreenState state = ScreenState::pause;
     bool run = true;
-    int restarts = 0;
     Controls controls;
-    controls.restart_level = [&restarts](World&, Camera&) { ++restarts; };
-    step_frame(sim.world, *sim.camera, state, run, 0, {presses::S, presses::RETURN}, controls);
-    EXPECT_EQ(restarts, 1);
+    EXPECT_FALSE(take_press(sim.world, state, run, 0, presses::S, controls));
+    EXPECT_TRUE(take_press(sim.world, state, run, 0, presses::RETURN, controls));
     EXPECT_EQ(state, ScreenState::game);
 }
