@@ -38,10 +38,7 @@ void set_down(World& world)
 
     // The block fills the lowest tile of the knight's body, centred under
     // him; no room is checked for it or for the lifted knight.
-    Block* block = world.make<Block>(kind, knight.rect.centerx() - TILE / 2, knight.rect.bottom() - TILE);
-    world.blocks.push_back(block);
-    world.objects.push_back(block);
-    world.colliders.push_back(block);
+    world.place_block(kind, knight.rect.centerx() - TILE / 2, knight.rect.bottom() - TILE);
     knight.rect.set_top(knight.rect.top() - TILE);
     knight.vy = 0;
     knight.on_ground = true;

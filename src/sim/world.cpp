@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "sim/world.h"
 
+#include "sim/entities.h"
+
 namespace orvellin {
 
 const std::vector<GameObject*>& UpdateIndex::updated(const std::vector<GameObject*>& objects)
@@ -17,6 +19,15 @@ const std::vector<GameObject*>& UpdateIndex::updated(const std::vector<GameObjec
             updated_.push_back(objects[i]);
     }
     return updated_;
+}
+
+Block* World::place_block(const std::string& kind, int x, int y)
+{
+    Block* block = make<Block>(kind, x, y);
+    blocks.push_back(block);
+    objects.push_back(block);
+    colliders.push_back(block);
+    return block;
 }
 
 }  // namespace orvellin

@@ -75,6 +75,10 @@ struct World {
     CollisionIndex collision;
     UpdateIndex update_index;
 
+    // A block of the gift `kind` with its top left at x, y, in every list a
+    // block belongs to, after all that is there: the last to collide.
+    Block* place_block(const std::string& kind, int x, int y);
+
     template <class T, class... Args>
     T* make(Args&&... args)
     {

@@ -18,11 +18,7 @@ void Sim::step(int frames)
 
 Block& Sim::place(const std::string& kind, int x, int y)
 {
-    Block* block = world.make<Block>(kind, x, y);
-    world.blocks.push_back(block);
-    world.objects.push_back(block);
-    world.colliders.push_back(block);
-    return *block;
+    return *world.place_block(kind, x, y);
 }
 
 } // namespace orvellin

@@ -25,7 +25,7 @@ struct Sim {
 
     void step(int frames = 1);
     Player& knight() { return *world.player; }
-    // A block placed as a set-down places it: appended to the three lists.
+    // A block placed as a set-down places it.
     Block& place(const std::string& kind, int x, int y);
 
     World world;
