@@ -13,7 +13,6 @@
 #include "sim/level.h"
 #include "sim/rules.h"
 #include "sim/sizes.h"
-#include "sim/world_copy.h"
 #include "solver/solver.h"
 #include "solver/wanted.h"
 
@@ -65,12 +64,12 @@ TEST_P(ImpossibleAttackRoutes, ReachAnEndingNoProofMayRuleOut)
     for (const Frame& f : frames_of(read_file(std::string(ORVELLIN_SOLVER_ROUTES) + "/" + c.level + ".txt"))) {
         run.frame(f);
         ++frame;
-        if (run.state == ScreenState::end)
+        if (run.session.state == ScreenState::end)
             break;
     }
-    ASSERT_EQ(run.state, ScreenState::end)
-        << "the knight stands at " << run.world->player->rect.x << ", " << run.world->player->rect.y;
-    EXPECT_STREQ(end_message(run.world->delivered_gifts), ending_message(c.ending)) << "at frame " << frame;
+    ASSERT_EQ(run.session.state, ScreenState::end)
+        << "the knight stands at " << run.world().player->rect.x << ", " << run.world().player->rect.y;
+    EXPECT_STREQ(end_message(run.world().delivered_gifts), ending_message(c.ending)) << "at frame " << frame;
     World world;
     auto [width, height] = load_map_text(world, level, "level.txt");
     EXPECT_EQ(impossible_reason(world, width, height, c.ending), "");
@@ -227,10 +226,9 @@ Grid random_level(Rng& rng)
 // move kept for the script.
 class Game {
 public:
-    Game(const World& level, int width, int height) : world_(copy_world(level)), camera_(width, height), height_(height)
+    Game(const World& level, int width, int height) : session_(level, width, height), height_(height)
     {
-        world_->held_keys = [this] { return keys_; };
-        step_frame(*world_, camera_, state_, run_, 0, presses_of({key_press_event(SDLK_RETURN)}));
+        session_.step(presses_of({key_press_event(SDLK_RETURN)}));
     }
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -238,11 +236,11 @@ public:
     // True when the game reached the end screen in the move.
     bool play(Move move)
     {
-        keys_ = move.keys;
+        session_.held = move.keys;
         const Presses s_key = presses_of({key_press_event(SDLK_s)}), none;
         for (int f = 0; f < move.frames; ++f) {
             ++frames_;
-            if (step_frame(*world_, camera_, state_, run_, 0, f == 0 && move.press_s ? s_key : none)) {
+            if (session_.step(f == 0 && move.press_s ? s_key : none)) {
                 move.frames = f + 1;
                 moves_.push_back(move);
                 return true;
@@ -252,9 +250,9 @@ public:
         return false;
     }
 
-    World& world() { return *world_; }
+    World& world() { return session_.world(); }
     long frames() const { return frames_; }
-    bool fell_out() const { return world_->player->rect.top() > height_ + 4 * TILE; }
+    bool fell_out() const { return session_.world().player->rect.top() > height_ + 4 * TILE; }
 
     std::string script() const
     {
@@ -266,12 +264,8 @@ public:
     }
 
 private:
-    std::unique_ptr<World> world_;
-    Camera camera_;
+    Session session_;
     int height_;
-    HeldKeys keys_;
-    ScreenState state_ = ScreenState::start;
-    bool run_ = true;
     long frames_ = 1;
     std::vector<Move> moves_;
 };

@@ -30,17 +30,4 @@ std::vector<Frame> frames_of(const std::string& script_text)
     return frames;
 }
 
-Playing::Playing(const std::string& level)
-{
-    world->held_keys = [this] { return keys; };
-    auto [width, height] = load_map_text(*world, level, "level.txt");
-    camera = std::make_unique<Camera>(width, height);
-}
-
-void Playing::frame(const Frame& f)
-{
-    keys = f.keys;
-    step_frame(*world, *camera, state, run, 0, f.presses);
-}
-
 } // namespace orvellin::testing

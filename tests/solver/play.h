@@ -3,12 +3,9 @@
 // The solver tests' way to play a level: the simulation alone, fed by the
 // one script player, with no window and no images, as the solver plays it.
 
-#include "sim/camera.h"
-#include "sim/frame.h"
 #include "sim/input.h"
-#include "sim/world.h"
+#include "sim/session.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,14 +24,15 @@ std::vector<Frame> frames_of(const std::string& script_text);
 
 // A level from its text, stepped a frame at a time from the title screen.
 struct Playing {
-    explicit Playing(const std::string& level);
-    void frame(const Frame& f);
+    explicit Playing(const std::string& level) : session(level, "level.txt") {}
+    void frame(const Frame& f)
+    {
+        session.held = f.keys;
+        session.step(f.presses);
+    }
+    World& world() { return session.world(); }
 
-    std::unique_ptr<World> world = std::make_unique<World>();
-    std::unique_ptr<Camera> camera;
-    HeldKeys keys;
-    ScreenState state = ScreenState::start;
-    bool run = true;
+    Session session;
 };
 
-} // namespace orvellin::testing
+}  // namespace orvellin::testing

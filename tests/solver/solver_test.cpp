@@ -72,20 +72,19 @@ TEST(WorldCopy, GoesOnAsTheOriginalFromAnyFrame)
         Playing original(level);
         for (const Frame& f : frames) {
             original.frame(f);
-            expected.push_back(describe(*original.world));
+            expected.push_back(describe(original.world()));
         }
-        ASSERT_EQ(original.world->delivered_gifts.size(), GIFTS.size());
+        ASSERT_EQ(original.world().delivered_gifts.size(), GIFTS.size());
     }
     for (size_t from = 0; from < frames.size(); from += 1163) {
         Playing run(level);
         for (size_t i = 0; i < from; ++i)
             run.frame(frames[i]);
-        auto copy = copy_world(*run.world);
-        run.world.reset();
-        run.world = std::move(copy);
+        // The copy takes the original's place, which goes.
+        run.world() = std::move(*copy_world(run.world()));
         for (size_t i = from; i < frames.size(); ++i) {
             run.frame(frames[i]);
-            ASSERT_EQ(describe(*run.world), expected[i]) << "copied after frame " << from << ", differs at " << i + 1;
+            ASSERT_EQ(describe(run.world()), expected[i]) << "copied after frame " << from << ", differs at " << i + 1;
         }
     }
 }
@@ -95,11 +94,11 @@ TEST(WorldCopy, SharesNoObjectWithTheOriginal)
     Playing run(read_file("map.txt"));
     for (const Frame& f : frames_of("press return\nframes 1\nhold a\nframes 40\n"))
         run.frame(f);
-    auto copy = copy_world(*run.world);
+    auto copy = copy_world(run.world());
     std::set<const GameObject*> owned;
     for (const auto& thing : copy->things)
         owned.insert(thing.get());
-    for (const auto& thing : run.world->things)
+    for (const auto& thing : run.world().things)
         EXPECT_EQ(owned.count(thing.get()), 0u);
     for (const GameObject* o : copy->colliders)
         EXPECT_EQ(owned.count(o), 1u);
@@ -125,11 +124,11 @@ TEST(JumpRise, IsHowHighTheKnightJumps)
     Playing run(OPEN_FLOOR);
     for (const Frame& f : frames_of("press return\nframes 30\n"))
         run.frame(f);
-    const int standing = run.world->player->rect.top();
+    const int standing = run.world().player->rect.top();
     int highest = standing;
     for (const Frame& f : frames_of("hold w\nframes 60\n")) {
         run.frame(f);
-        highest = std::min(highest, run.world->player->rect.top());
+        highest = std::min(highest, run.world().player->rect.top());
     }
     EXPECT_EQ(standing - highest, jump_rise());
 }
@@ -160,8 +159,8 @@ TEST_P(ThroughWalls, TheStarIsNotCalledSealedOff)
     Playing run(level);
     for (const Frame& f : frames_of(read_file(std::string(ORVELLIN_SOLVER_ROUTES) + "/" + GetParam() + "_star.txt")))
         run.frame(f);
-    ASSERT_EQ(run.world->player->carrying.value_or("nothing"), "star")
-        << "the knight stands at " << run.world->player->rect.x << ", " << run.world->player->rect.y;
+    ASSERT_EQ(run.world().player->carrying.value_or("nothing"), "star")
+        << "the knight stands at " << run.world().player->rect.x << ", " << run.world().player->rect.y;
     World world;
     auto [width, height] = load_map_text(world, level, "level.txt");
     EXPECT_EQ(impossible_reason(world, width, height, Ending::star), "");
@@ -221,13 +220,13 @@ TEST_P(HandMadeRoutes, ReachTheirEnding)
     Playing run(read_file(std::string(ORVELLIN_FIXTURES_DIR) + "/" + c.level + ".txt"));
     for (const Frame& f : frames_of(read_file(std::string(ORVELLIN_SOLVER_ROUTES) + "/" + c.route + ".txt"))) {
         run.frame(f);
-        if (run.state == ScreenState::end)
+        if (run.session.state == ScreenState::end)
             break;
     }
-    ASSERT_EQ(run.state, ScreenState::end)
-        << "the knight stands at " << run.world->player->rect.x << ", " << run.world->player->rect.y
-        << " having delivered " << run.world->delivered_gifts.size();
-    EXPECT_STREQ(end_message(run.world->delivered_gifts), ending_message(c.ending));
+    ASSERT_EQ(run.session.state, ScreenState::end)
+        << "the knight stands at " << run.world().player->rect.x << ", " << run.world().player->rect.y
+        << " having delivered " << run.world().delivered_gifts.size();
+    EXPECT_STREQ(end_message(run.world().delivered_gifts), ending_message(c.ending));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HandMadeRoutes,
@@ -286,11 +285,11 @@ TEST_P(SolverLevels, FindsTheRouteOrSaysWhyNot)
     const std::vector<Frame> frames = frames_of(script_text(solution, c.ending));
     EXPECT_EQ(static_cast<long>(frames.size()), solution.frames);
     for (size_t i = 0; i < frames.size(); ++i) {
-        ASSERT_EQ(run.state == ScreenState::end, false) << "ended early, at frame " << i;
+        ASSERT_EQ(run.session.state == ScreenState::end, false) << "ended early, at frame " << i;
         run.frame(frames[i]);
     }
-    EXPECT_EQ(run.state, ScreenState::end);
-    EXPECT_STREQ(end_message(run.world->delivered_gifts), ending_message(c.ending));
+    EXPECT_EQ(run.session.state, ScreenState::end);
+    EXPECT_STREQ(end_message(run.world().delivered_gifts), ending_message(c.ending));
 }
 
 INSTANTIATE_TEST_SUITE_P(
