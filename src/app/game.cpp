@@ -138,34 +138,46 @@ namespace {
 // two of the art's 4-pixel steps, so it stays on the art's grid.
 constexpr int REFUSED_FRAMES = 16;
 constexpr int REFUSED_SHAKE = 8;
+// How long her box says why: a second, long enough to read.
+constexpr int REFUSAL_WORDS_FRAMES = FPS;
 
 // Notes a press of the gift key that the rules will turn down because the
 // knight carries a gift where it may not be set down.
 // Read as the frame begins, before any of its events is taken: whether a
-// press of the gift key would be turned down, and whether the refusal is
-// heard (quiet with the music: M silences the game, not just its tune).
-struct Refusal {
-    bool refused;
+// press of the gift key would be turned down and why, and whether the
+// refusal is heard (quiet with the music: M silences the game, not just its
+// tune).
+struct Refused {
+    Refusal why;
     bool heard;
 };
 
-Refusal refusal_of(const Game& game)
+Refused refusal_of(const Game& game)
 {
     Session& s = *game.session;
-    return {s.state == ScreenState::game && s.world().player->carrying && !can_set_down(s.world()),
+    return {s.state == ScreenState::game ? set_down_refusal(s.world()) : Refusal::none,
             game.refusal_sound && s.controls.music_on};
 }
 
-void note_refusal(Game& game, const std::vector<SDL_Event>& events, Refusal refusal)
+void note_refusal(Game& game, const std::vector<SDL_Event>& events, Refused refused)
 {
-    if (!refusal.refused)
+    if (refused.why == Refusal::none)
         return;
     for (const SDL_Event& event : events)
         if (is_give_key(event)) {
             game.refused_frames = REFUSED_FRAMES;
-            if (refusal.heard)
+            game.refusal = refused.why;
+            game.refusal_frames = REFUSAL_WORDS_FRAMES;
+            if (refused.heard)
                 Mix_PlayChannel(-1, game.refusal_sound.get(), 0);
         }
+}
+
+// Why the last S was refused, while her box says so: until a second has
+// passed, or the gift is set down after all (her answer shows then).
+Refusal refusal_shown(const Game& game)
+{
+    return game.refusal_frames > 0 && game.session->world().player->carrying ? game.refusal : Refusal::none;
 }
 
 // The badge's sideways offset this frame: quick swings to each side,
@@ -199,7 +211,7 @@ void run_frame(Game& game, const std::vector<SDL_Event>& platform_events)
 
 void run_frame_in_parts(Game& game, const EventParts& next_part)
 {
-    const Refusal refusal = refusal_of(game);
+    const Refused refusal = refusal_of(game);
     bool window_changed = false;
     bool any_event = false;
     for (std::vector<SDL_Event> part; next_part(part);) {
@@ -217,6 +229,7 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
             game.restarts_seen = game.session->restarts;
             game.scene = SceneIndex{};
             game.refused_frames = 0;
+            game.refusal_frames = 0;
         }
     }
     Session& session = *game.session;
@@ -237,9 +250,11 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
     case ScreenState::start: draw_start(game.screen, game.fonts); break;
     case ScreenState::game:
         draw_world(game.screen, game.scene, game.fonts, session.world(), session.camera(), set_down_here,
-                   badge_shake(game.refused_frames));
+                   badge_shake(game.refused_frames), refusal_shown(game));
         if (game.refused_frames > 0)
             --game.refused_frames;
+        if (game.refusal_frames > 0)
+            --game.refusal_frames;
         break;
     case ScreenState::pause:
         draw_pause(game.screen, game.scene, game.fonts, session.world(), session.camera(), set_down_here,

@@ -11,6 +11,7 @@
 #include "draw/scene_index.h"
 #include "draw/screen.h"
 #include "draw/text.h"
+#include "sim/rules.h"
 #include "sim/session.h"
 
 #include <SDL.h>
@@ -50,6 +51,10 @@ struct Game {
     // Frames the carried gift's badge has yet to shake for a refused set-down:
     // the drawing's, never part of the world or its trace.
     int refused_frames = 0;
+    // Why the last S was refused, and for how many more frames her box says
+    // so: the drawing's too.
+    Refusal refusal = Refusal::none;
+    int refusal_frames = 0;
     // The still screen (the title, the pause) the window shows as last drawn,
     // if it shows one: drawn again only when an event or the window may have
     // changed it.

@@ -117,12 +117,24 @@ void draw_inventory(Screen& screen, const World& world, TTF_Font* font)
     draw_text(screen, font, carrying ? *carrying : NOTHING_CARRIED_TEXT, 32, HEIGHT - 62);
 }
 
-void draw_princess_message(Screen& screen, const World& world, TTF_Font* font)
+const char* refusal_words(Refusal refusal)
 {
-    if (world.princess_message.empty())
+    switch (refusal) {
+    case Refusal::none: return "";
+    case Refusal::in_the_air: return "Stand on something first";
+    case Refusal::too_close: return "Step back from the princess";
+    case Refusal::too_far: return "Come closer to the princess";
+    }
+    return "";
+}
+
+void draw_princess_message(Screen& screen, const World& world, TTF_Font* font, Refusal refusal)
+{
+    const std::string said = refusal == Refusal::none ? world.princess_message : refusal_words(refusal);
+    if (said.empty())
         return;
     draw_text(screen, font, PRINCESS_TEXT, WIDTH - 612, HEIGHT - 102);
-    draw_text(screen, font, world.princess_message, WIDTH - 612, HEIGHT - 62);
+    draw_text(screen, font, said, WIDTH - 612, HEIGHT - 62);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "draw/screen.h"
 #include "draw/text.h"
 #include "sim/camera.h"
+#include "sim/rules.h"
 #include "sim/world.h"
 
 #include <SDL_keyboard.h>
@@ -19,8 +20,12 @@ constexpr const char* INVENTORY_TEXT = "Inventory:";
 constexpr const char* NOTHING_CARRIED_TEXT = "empty";
 constexpr const char* PRINCESS_TEXT = "Princess:";
 
+// A refused S in words, in her box for a while: why the gift stays carried.
+const char* refusal_words(Refusal refusal);
+
 void draw_inventory(Screen& screen, const World& world, TTF_Font* font);
-void draw_princess_message(Screen& screen, const World& world, TTF_Font* font);
+// What she said last, or while a refusal shows, why S was refused.
+void draw_princess_message(Screen& screen, const World& world, TTF_Font* font, Refusal refusal = Refusal::none);
 // The names of the keys at the positions the game reads (A, D, W and S on a
 // QWERTY keyboard) in the player's own layout, as `key_at` maps positions to
 // keys; on AZERTY they are Q, D, Z and S.

@@ -37,7 +37,7 @@ void draw_object(Screen& screen, const GameObject& object, const Camera& camera)
 }
 
 void draw_world(Screen& screen, SceneIndex& scene, const Fonts& fonts, const World& world, const Camera& camera,
-                bool set_down_here, int badge_shake)
+                bool set_down_here, int badge_shake, Refusal refusal)
 {
     clear_screen_to(screen, frames_of("sky", "idle").front(), sky_offset(camera));
     for (const BackgroundObject* object : world.background)
@@ -54,7 +54,7 @@ void draw_world(Screen& screen, SceneIndex& scene, const Fonts& fonts, const Wor
     draw_image(screen, frames_of("frame", "idle").front(), 0, 0, false);
     draw_legend(screen, fonts.legend);
     draw_inventory(screen, world, fonts.ui);
-    draw_princess_message(screen, world, fonts.ui);
+    draw_princess_message(screen, world, fonts.ui, refusal);
 }
 
 }  // namespace orvellin

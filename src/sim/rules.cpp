@@ -48,15 +48,24 @@ void set_down(World& world)
 
 bool can_set_down(World& world)
 {
+    return world.player->carrying && set_down_refusal(world) == Refusal::none;
+}
+
+Refusal set_down_refusal(World& world)
+{
     const Player& knight = *world.player;
-    if (!knight.carrying || !knight.standing(world))
-        return false;
+    if (!knight.carrying)
+        return Refusal::none;
+    if (!knight.standing(world))
+        return Refusal::in_the_air;
     if (world.princess) {
-        long dx = distance(knight.rect.centerx(), world.princess->rect.centerx());
-        if (dx < SET_DOWN_NEAR || dx > SET_DOWN_FAR)
-            return false;
+        const long dx = distance(knight.rect.centerx(), world.princess->rect.centerx());
+        if (dx < SET_DOWN_NEAR)
+            return Refusal::too_close;
+        if (dx > SET_DOWN_FAR)
+            return Refusal::too_far;
     }
-    return true;
+    return Refusal::none;
 }
 
 void handle_input(World& world, const Press& press, bool in_game)

@@ -21,6 +21,11 @@ constexpr int REACH_FEET = 10;
 // True when S would set the carried gift down now: the knight carries one,
 // stands, and (in a level with a princess) is in the band beside her.
 bool can_set_down(World& world);
+// Why S would not set the carried gift down now, the first reason that
+// holds: in the air, too close to her, too far from her. None when it would,
+// or when he carries nothing.
+enum class Refusal { none, in_the_air, too_close, too_far };
+Refusal set_down_refusal(World& world);
 
 // A give press picks up the gift the knight overlaps, or sets the carried
 // one down as a block, in the game screen only.

@@ -33,9 +33,9 @@ struct Canvas {
 // The game's fonts and the drawing's index, for one test.
 struct Drawing {
     Drawing() { fonts.open(); }
-    void world(Screen& screen, const Sim& sim, bool here)
+    void world(Screen& screen, const Sim& sim, bool here, Refusal refusal = Refusal::none)
     {
-        draw_world(screen, scene, fonts, sim.world, *sim.camera, here);
+        draw_world(screen, scene, fonts, sim.world, *sim.camera, here, 0, refusal);
     }
     Fonts fonts;
     SceneIndex scene;
@@ -153,6 +153,27 @@ TEST(Hud, ShowsTheCarriedGiftAndTheLatestAnswer)
                               {"empty", 32, 578},
                               {"Princess:", 348, 538},
                               {"A flower? That's nice.", 348, 578}}));
+    SDL_FreeSurface(surface);
+}
+
+TEST(Hud, SaysWhySWasRefusedInHerBox)
+{
+    Drawing drawing;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888);
+    Screen screen{surface};
+    Sim sim("\n\n\n.xa\n11111\n");
+    sim.world.princess_message = "A flower? That's nice.";
+    const std::pair<Refusal, const char*> cases[] = {{Refusal::in_the_air, "Stand on something first"},
+                                                     {Refusal::too_close, "Step back from the princess"},
+                                                     {Refusal::too_far, "Come closer to the princess"},
+                                                     {Refusal::none, "A flower? That's nice."}};
+    for (auto [refusal, words] : cases) {
+        drawing.world(screen, sim, false, refusal);
+        ASSERT_EQ(screen.texts.size(), 4u);
+        EXPECT_EQ(screen.texts[2].text, "Princess:");
+        EXPECT_EQ(screen.texts[3].text, words);
+        EXPECT_EQ(screen.texts[3].x, 348);
+    }
     SDL_FreeSurface(surface);
 }
 

@@ -120,20 +120,32 @@ TEST(Pause, TheTitleAndTheEndKnowNoPause)
     EXPECT_FALSE(trace.back().at("run").get<bool>());
 }
 
-TEST(Refusal, TheBadgeShakesBrieflyWhenSIsRefusedAndTheRulesStayTheSame)
+TEST(Refusal, TheBadgeShakesHerBoxSaysWhyForASecondAndTheRulesStayTheSame)
 {
     // Far from the princess the carried gift may not be set down.
     const std::string start = "press s\nframes 5\n";
     Replay refused(fixture("gift_far_from_princess.txt"),
-                   start + "press s\nframes 1\nshot shaking.png\nframes 30\nshot after.png\n");
-    Replay still(fixture("gift_far_from_princess.txt"), start + "frames 1\nshot shaking.png\nframes 30\nshot after.png\n");
+                   start + "press s\nframes 1\nshot shaking.png\nframes 60\nshot after.png\n");
+    Replay still(fixture("gift_far_from_princess.txt"), start + "frames 1\nshot shaking.png\nframes 60\nshot after.png\n");
     refused.play();
     still.play();
     ASSERT_EQ(refused.result.status, 0) << refused.result.err;
-    EXPECT_EQ(refused.result.out, still.result.out) << "the refusal changes nothing of the game";
+    ASSERT_EQ(refused.trace.size(), 66u);
+    ASSERT_EQ(still.trace.size(), 66u);
+    for (size_t i = 0; i < refused.trace.size(); ++i) {
+        nlohmann::json game = refused.trace[i], without = still.trace[i];
+        const auto texts = game.at("texts");
+        game.erase("texts");
+        without.erase("texts");
+        EXPECT_EQ(game, without) << "the refusal changes nothing of the game, frame " << i + 1;
+        // From the refused frame (the sixth) for a second: why, in her box.
+        const bool says = texts.size() == 4 && texts[2].at("text") == "Princess:" &&
+            texts[3].at("text") == "Come closer to the princess";
+        EXPECT_EQ(says, i >= 5 && i < 65) << "frame " << i + 1;
+    }
     EXPECT_NE(read_file(refused.dir.path + "/shaking.png"), read_file(still.dir.path + "/shaking.png"));
     EXPECT_EQ(read_file(refused.dir.path + "/after.png"), read_file(still.dir.path + "/after.png"))
-        << "half a second on, the badge is still again";
+        << "a second on, the badge is still again and her box empty";
 }
 
 TEST(StillScreens, TheTitleAndThePauseLeftAloneKeepTheirPictureAndAKeyShowsAtOnce)

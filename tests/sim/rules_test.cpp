@@ -28,8 +28,9 @@ TEST(GiftKey, SetDownOnlyWithinTheBandAroundThePrincess)
 {
     struct Case {
         int dx;
-        bool accepted;
-    } cases[] = {{223, false}, {224, true}, {544, true}, {545, false}, {0, false}, {400, true}};
+        Refusal why;
+    } cases[] = {{223, Refusal::too_close}, {224, Refusal::none},     {544, Refusal::none},
+                 {545, Refusal::too_far},   {0, Refusal::too_close}, {400, Refusal::none}};
     for (const Case& c : cases) {
         for (int side : {-1, 1}) {
             Sim sim(WITH_PRINCESS);
@@ -37,12 +38,28 @@ TEST(GiftKey, SetDownOnlyWithinTheBandAroundThePrincess)
             knight.rect.x = 1280 + side * c.dx;
             knight.on_ground = true;
             knight.carrying = "cat";
-            press_s(sim);
             SCOPED_TRACE(testing::Message() << "dx " << c.dx << " side " << side);
-            EXPECT_EQ(!knight.carrying.has_value(), c.accepted);
-            EXPECT_EQ(sim.world.blocks.size(), c.accepted ? 1u : 0u);
+            EXPECT_EQ(set_down_refusal(sim.world), c.why);
+            press_s(sim);
+            const bool accepted = c.why == Refusal::none;
+            EXPECT_EQ(!knight.carrying.has_value(), accepted);
+            EXPECT_EQ(sim.world.blocks.size(), accepted ? 1u : 0u);
         }
     }
+}
+
+TEST(GiftKey, InTheAirTheRefusalSaysSoBeforeTheBand)
+{
+    Sim sim(WITH_PRINCESS);
+    Player& knight = sim.knight();
+    knight.rect.x = 1280;  // too close, but in the air first
+    knight.rect.y -= 3 * TILE;
+    knight.on_ground = false;
+    knight.vy = -4;
+    EXPECT_EQ(set_down_refusal(sim.world), Refusal::none) << "carrying nothing, nothing is refused";
+    knight.carrying = "cat";
+    EXPECT_EQ(set_down_refusal(sim.world), Refusal::in_the_air);
+    EXPECT_FALSE(can_set_down(sim.world));
 }
 
 TEST(GiftKey, SetDownWhileStandingWorksOnEveryFrameOfTheStandingCycle)
