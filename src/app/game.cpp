@@ -18,6 +18,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 namespace orvellin {
@@ -297,6 +298,11 @@ int play(int argc, char** argv)
         return 2;
     }
     try {
+        // Started outside its data folder, every file would be missing:
+        // say where the game looked and how it is meant to start.
+        if (std::error_code ec; !std::filesystem::is_directory(resource_path("sprites"), ec))
+            throw GameError("no game data in " + resource_dir() + " (it holds no sprites folder): start the game " +
+                            "with ./play.sh in the game's folder, or run the installed orvellin");
         Game game;
         game.level_file = level_file;
         start_game(game);

@@ -100,14 +100,16 @@ TEST(Game, AnAudioMixerThatCannotOpenEndsStartUp)
     EXPECT_NE(r.err.find("SDL_AUDIODRIVER=dummy"), std::string::npos) << "the way to play silently: " << r.err;
 }
 
-TEST(Game, StartedWhereThereIsNoDataItFindsNone)
+TEST(Game, StartedWhereThereIsNoDataItSaysWhereItLookedAndHowToStart)
 {
     // The data beside the program file does not count: only the working
     // directory does.
     ScratchDir dir;
     RunResult r = start_game_in(dir, 20);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("orvellin: " + dir.path + "/sprites/game_corner_image.png: ", 0), 0u) << r.err;
+    EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind("orvellin: no game data in " + dir.path + " ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("./play.sh"), std::string::npos) << r.err;
 }
 
 // A level maker plays a level file of their own; the data still comes from
