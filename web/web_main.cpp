@@ -77,12 +77,15 @@ void finish(int status)
     // The game stays open: the page keeps showing its last picture (closing
     // SDL's window would shrink the canvas to nothing) and the end music
     // plays out. The page is done with it; a new game reloads the page.
+    // Quit from a screen other than the end leaves a picture that would
+    // look like a game still waiting: the page says so (`quit`).
+    const bool quit = !page->game.run && page->game.state != ScreenState::end;
     EM_ASM(
         {
             if (Module.onGameEnd)
-                Module.onGameEnd($0);
+                Module.onGameEnd($0, $1 !== 0);
         },
-        status);
+        status, quit ? 1 : 0);
 }
 
 // A still screen (the title, a paused game) changes only when the player
