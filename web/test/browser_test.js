@@ -382,7 +382,7 @@ async function main() {
         return { fit: fit, centre: [(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2],
                  game: [shown.left, shown.top, shown.right, shown.bottom], parts: parts,
                  backing: [document.getElementById('canvas').width, document.getElementById('canvas').height],
-                 smooth: [document.getElementById('view').width, document.getElementById('view').height],
+                 smooth: [Math.round(shown.width * devicePixelRatio), Math.round(shown.height * devicePixelRatio)],
                  view: [innerWidth, innerHeight] };
       });
       const fit = laid.fit;
