@@ -266,6 +266,10 @@ int main(int argc, char** argv)
         } else {
             start_gamepads();
             Game& game = page->game;
+            // On a touch screen the legend names the page's buttons by the
+            // arrows they show, not keys the player may not have.
+            if (EM_ASM_INT({ return document.body.classList.contains('touch') ? 1 : 0; }))
+                game.legend_keys = KeyLabels{"\u25C0", "\u25B6", "\u25B2", "\u25BC"};
             game.world->held_keys = [&game] {
                 return either(either(keyboard_held_keys(), game.gamepads.held()), page->touch.read());
             };

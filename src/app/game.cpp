@@ -244,13 +244,14 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
     case ScreenState::start: draw_start(game.screen, game.fonts); break;
     case ScreenState::game:
         draw_world(game.screen, game.scene, game.fonts, *game.world, *game.camera, set_down_here,
-                   badge_shake(game.refused_frames));
+                   badge_shake(game.refused_frames), game.legend_keys.value_or(key_labels()));
         if (game.refused_frames > 0)
             --game.refused_frames;
         break;
     case ScreenState::pause:
         draw_pause(game.screen, game.scene, game.fonts, *game.world, *game.camera, set_down_here,
-                   {static_cast<int>(game.controls.choice), game.controls.music_on});
+                   {static_cast<int>(game.controls.choice), game.controls.music_on},
+                   game.legend_keys.value_or(key_labels()));
         break;
     case ScreenState::end:
         draw_end(game.screen, game.fonts, *game.world, game.end_frames >= END_SCREEN_GRACE);

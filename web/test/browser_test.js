@@ -480,6 +480,14 @@ async function main() {
     const started = await phone.waitForFunction(() => Module._orvellin_screen() === 1, { timeout: 5000 })
       .then(() => true, () => false);
     check(started, 'a tap on jump leaves the title');
+    // The legend at the foot of the game names the buttons by their arrows,
+    // not the keys the native game names there.
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const keysLegend = native('legend', 'press return\nframes 30\nshot legend.png\n');
+    const touchLegend = await canvasPicture(phone, path.join(work, 'phone-legend.png'));
+    const legendStrip = (file) => file + '[960x24+0+614]';
+    const legendDiff = differingPixels(legendStrip(path.join(keysLegend.dir, 'legend.png')), legendStrip(touchLegend));
+    check(legendDiff > 100, "on a touch screen the legend is not the keyboard's", legendDiff + ' pixels of its strip differ');
     await new Promise((resolve) => setTimeout(resolve, 1500));
     const rest = await phone.evaluate(() => [Module._orvellin_knight_x(), Module._orvellin_knight_y()]);
     await phone.touchscreen.tap(jump.x, jump.y);
