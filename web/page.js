@@ -90,6 +90,8 @@
   }
   function fit() {
     const dpr = window.devicePixelRatio || 1;
+    // The lines below the game, their margins and a little air (a fixed
+    // footer, on a touch screen, is beside the game and takes none).
     const below = status.offsetHeight + turn.offsetHeight + (footer.offsetParent ? footer.offsetHeight : 0) + 12;
     let width = window.innerWidth, height = window.innerHeight - below;
     if (touch && upright.matches) height -= TOUCH_FOOT;
