@@ -649,9 +649,12 @@ async function main() {
     check(bombMs < 1000, 'a link of 600 MB of zeros is refused without inflating it all', Math.round(bombMs) + ' ms');
     // Links made before the check are still played.
     const oldCode = zlib.deflateRawSync(level).toString('base64url');
+    // From another page: a new fragment on this one would reload it under the wait.
+    await page.goto('about:blank');
     await page.goto(origin + '/index.html#level=' + oldCode);
     const oldPlays = await page.waitForFunction(
-      () => window.orvellin.firstFrameMs !== null && Module._orvellin_knight_x() === 64, { timeout: 30000 })
+      () => window.orvellin && window.orvellin.firstFrameMs !== null && Module._orvellin_knight_x() === 64,
+      { timeout: 30000 })
       .then(() => true, () => false);
     check(oldPlays, 'a level link made before links had a check still plays');
 
