@@ -266,7 +266,9 @@ page_objects=("${core[@]}" "$(object_of "$here/web/web_main.cpp")")
 # the data's own hash instead, so that one commit makes one script.
 uuid=$(sha256sum <"$site/orvellin.data" | sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{12}).*/\1-\2-\3-\4-\5/')
 sed -i -E "s/\"package_uuid\": ?\"[0-9a-f-]+\"/\"package_uuid\":\"$uuid\"/" "$site/orvellin.js"
-cp "$here/web/index.html" "$here/web/page.js" "$here/web/page.css" "$here/web/level-link.js" "$here/LICENSE" "$site/"
+cp "$here/web/index.html" "$here/web/page.js" "$here/web/page.css" "$here/web/level-link.js" "$site/"
+# Named .txt, so that a host serves it as text to read, not a file to save.
+cp "$here/LICENSE" "$site/LICENSE.txt"
 
 # The level editor beside the game: its page, the game's rules and solver
 # without a window or media (for its checks and its worker), the shipped

@@ -41,19 +41,62 @@
   // A touch screen gets controls beside the game; a mouse and keyboard none.
   const touch = navigator.maxTouchPoints > 0 || 'ontouchstart' in window;
   if (touch) document.body.classList.add('touch');
-  const STATUS_ROW = 40;
   const TOUCH_SIDE = 156;  // a pad of two 64 px buttons and its margins
+  const TOUCH_FOOT = 84;   // held upright, the pads below the game
   const view = document.getElementById('view');
+  const footer = document.querySelector('footer');
+  const turn = document.getElementById('turn');
+  const upright = matchMedia('(orientation: portrait)');
 
   // The game's size on screen, counted in device pixels, so that at any
   // display scaling each game pixel is a whole number of them: the largest
   // whole factor, if it fills the room well; where it would leave much of
   // the room empty (a 1920 x 1080 screen), the next whole factor shown
-  // smoothly shrunk to fit ('smooth'); below 1:1, the size that fits.
+  // smoothly shrunk to fit ('smooth'); below 1:1, the size that fits. The
+  // room is what the status line and the links below leave, and on a touch
+  // screen what the pads beside (or, upright, below) leave.
+  //
+  // The game's canvas keeps the game's own 960 x 640 pixels: the browser
+  // grows it by a whole factor as it puts the page on the screen (CSS
+  // 'pixelated'), and the smooth view is drawn from it. SDL would make the
+  // canvas as large as its box when its window is made and at every resize
+  // of the page, and draw the picture at 1:1 in the middle of it: the box
+  // gets its size only once the window is made (`windowMade`), and the
+  // page keeps resizes from SDL.
+  let windowMade = false;
+  // The most device pixels, up to `most`, whose size in CSS pixels the
+  // browser's layout holds exactly (it counts in 64ths of a CSS pixel): any
+  // other size it would draw the view at, resampled, a little off.
+  function onLayoutGrid(most, dpr) {
+    for (let size = most; size > most - 64 && size > 0; size--)
+      if (Math.abs(size * 64 / dpr - Math.round(size * 64 / dpr)) < 1e-6) return size;
+    return most;
+  }
+  // The picture in the middle of the room, its corner on a whole device
+  // pixel the layout holds exactly: a picture that began part of the way
+  // into a device pixel would be resampled whole, every edge smeared over two.
+  function place(shown, dpr) {
+    let step = 1;
+    while (step < 64 && Math.abs(step * 64 / dpr - Math.round(step * 64 / dpr)) > 1e-6) step += 1;
+    const snap = (css) => Math.round(css * dpr / step) * step / dpr;
+    view.style.margin = canvas.style.margin = '0';
+    const box = shown.getBoundingClientRect();
+    const room = shown.parentElement.getBoundingClientRect();
+    let bottom = box.bottom;
+    for (const next of [status, over, turn]) if (next.offsetHeight) bottom = Math.max(bottom, next.getBoundingClientRect().bottom);
+    const left = snap(room.left + (room.width - box.width) / 2), top = snap(room.top + (room.height - (bottom - box.top)) / 2);
+    shown.style.marginLeft = Math.max(left, room.left) - box.left + 'px';
+    shown.style.marginTop = Math.max(top, room.top) - box.top + 'px';
+  }
   function fit() {
     const dpr = window.devicePixelRatio || 1;
-    const sides = touch ? 2 * TOUCH_SIDE : 0;
-    const room = Math.min((window.innerWidth - sides) * dpr / WIDTH, (window.innerHeight - STATUS_ROW) * dpr / HEIGHT);
+    // The lines below the game, their margins and a little air (a fixed
+    // footer, on a touch screen, is beside the game and takes none).
+    const below = status.offsetHeight + turn.offsetHeight + (footer.offsetParent ? footer.offsetHeight : 0) + 12;
+    let width = window.innerWidth, height = window.innerHeight - below;
+    if (touch && upright.matches) height -= TOUCH_FOOT;
+    else if (touch) width -= 2 * TOUCH_SIDE;
+    const room = Math.min(width * dpr / WIDTH, height * dpr / HEIGHT);
     const whole = Math.floor(room);
     let mode = 'whole', factor = whole, shown = whole;
     if (room < 1) {
@@ -65,45 +108,48 @@
       shown = room;
     }
     const root = document.documentElement.style;
-    root.setProperty('--game-width', WIDTH * factor / dpr + 'px');
-    root.setProperty('--game-height', HEIGHT * factor / dpr + 'px');
+    if (windowMade) {
+      root.setProperty('--game-width', WIDTH * factor / dpr + 'px');
+      root.setProperty('--game-height', HEIGHT * factor / dpr + 'px');
+    }
     if (mode === 'smooth') {
-      view.width = Math.round(WIDTH * shown);
-      view.height = Math.round(HEIGHT * shown);
-      root.setProperty('--view-width', view.width / dpr + 'px');
-      root.setProperty('--view-height', view.height / dpr + 'px');
+      view.width = WIDTH * factor;
+      view.height = HEIGHT * factor;
+      root.setProperty('--view-width', onLayoutGrid(Math.floor(WIDTH * shown), dpr) / dpr + 'px');
+      root.setProperty('--view-height', onLayoutGrid(Math.floor(HEIGHT * shown), dpr) / dpr + 'px');
     }
     view.hidden = mode !== 'smooth';
     canvas.classList.toggle('elsewhere', mode === 'smooth');
     page.fit = { mode: mode, factor: factor, shown: shown, dpr: dpr };
+    place(mode === 'smooth' ? view : canvas, dpr);
     showView();
   }
   // The smooth view: the picture grown by the whole factor without blending,
-  // then shrunk to the view with it, each time the game presents a new one.
-  let grown = null;
+  // each time the game presents a new one; the browser shrinks it smoothly
+  // to the view's size on the page as it composes the page. Measured in
+  // headless chromium at 1920 x 1080 (bench/page_cpu.js), this keeps 60
+  // pictures a second where shrinking it here too held the game to 26.
   function showView() {
     if (!page.fit || page.fit.mode !== 'smooth') return;
-    const k = page.fit.factor;
-    if (!grown || grown.width !== WIDTH * k) {
-      grown = document.createElement('canvas');
-      grown.width = WIDTH * k;
-      grown.height = HEIGHT * k;
-    }
-    const up = grown.getContext('2d');
+    const up = view.getContext('2d', { alpha: false });
     up.imageSmoothingEnabled = false;
-    up.drawImage(canvas, 0, 0, grown.width, grown.height);
-    const down = view.getContext('2d');
-    down.imageSmoothingEnabled = true;
-    down.imageSmoothingQuality = 'high';
-    down.drawImage(grown, 0, 0, view.width, view.height);
+    up.drawImage(canvas, 0, 0, view.width, view.height);
   }
-  window.addEventListener('resize', fit);
+  // Seen first (page.js runs before SDL listens), and kept from SDL.
+  window.addEventListener('resize', function (event) {
+    event.stopImmediatePropagation();
+    fit();
+    wake();
+  }, true);
   // The display's scaling can change with no resize (the window moved to
   // another screen): its media query says so.
   (function watchScaling() {
     matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)')
       .addEventListener('change', function () { fit(); watchScaling(); }, { once: true });
   })();
+  upright.addEventListener('change', fit);
+  // A status line of two rows, an error in place of the keys: less room.
+  new ResizeObserver(function () { fit(); }).observe(status);
   fit();
 
   // Full screen from the page's own button (F11 is the browser's).
@@ -189,16 +235,22 @@
     if (window.Module && Module._orvellin_wake) Module._orvellin_wake();
   }
   for (const type of ['keydown', 'keyup', 'mousedown', 'mouseup', 'pointerdown', 'pointerup', 'touchstart',
-                      'touchend', 'resize', 'focus', 'blur', 'gamepadconnected', 'gamepaddisconnected'])
+                      'touchend', 'focus', 'blur', 'gamepadconnected', 'gamepaddisconnected'])
     window.addEventListener(type, wake, true);
   document.addEventListener('visibilitychange', wake);
   document.addEventListener('fullscreenchange', wake);
   let ended = false;
+  // Enter or Space on a button or link the player reached with Tab (the
+  // full-screen switch, the licences) presses it, as anywhere on the web.
+  function pressesControl(event) {
+    const target = event.target;
+    return (event.key === 'Enter' || event.key === ' ') && target instanceof Element && target.closest('footer') !== null;
+  }
   window.addEventListener('keydown', function (event) {
     wakeAudio();
     // Seen here first, the browser's keys never reach SDL; a key let go
     // always does, or a key held as Ctrl went down would stick.
-    if (browsersKey(event)) {
+    if (browsersKey(event) || pressesControl(event)) {
       event.stopImmediatePropagation();
       return;
     }
@@ -213,7 +265,11 @@
     if (GAME_CODES.has(event.code) || GAME_KEYS.has(event.key) || STILL.has(event.key)) event.preventDefault();
   }, true);
   window.addEventListener('keypress', function (event) {
-    if (browsersKey(event) || ended) event.stopImmediatePropagation();
+    if (browsersKey(event) || ended || pressesControl(event)) event.stopImmediatePropagation();
+  }, true);
+  // Space presses a button when let go.
+  window.addEventListener('keyup', function (event) {
+    if (pressesControl(event)) event.stopImmediatePropagation();
   }, true);
   window.addEventListener('mousedown', function () { canvas.focus(); wakeAudio(); }, true);
 
@@ -239,8 +295,13 @@
     },
     printErr: function (line) {
       console.warn(line);
-      // The game's own one-line reason for stopping.
-      if (/^orvellin: /.test(line)) fail(line.slice('orvellin: '.length));
+      // The game's own one-line reason for stopping; what it says of the
+      // files the page made from a link is said of the link.
+      if (!/^orvellin: /.test(line)) return;
+      const why = line.slice('orvellin: '.length);
+      const linked = /^\/(map|route)\.txt: (.*)$/.exec(why);
+      if (linked) fail('The ' + (linked[1] === 'map' ? 'level' : 'route') + ' in this link cannot be played: ' + linked[2]);
+      else fail(why);
     },
     setStatus: function (text) {
       const progress = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
@@ -267,13 +328,18 @@
     },
     onFirstFrame: function () {
       page.firstFrameMs = performance.now();
-      say(touch ? 'The buttons at the sides walk, jump, take and give, and pause.'
+      windowMade = true;
+      fit();
+      say(touch ? 'The arrow buttons walk, jump, take and give; II pauses.'
                 : 'A and D walk, W jumps, S picks up and sets down. Click the game if the keys do nothing.');
       canvas.focus();
     },
-    onGameEnd: function (code) {
+    onGameEnd: function (code, quit) {
       page.ended = code;
       ended = true;
+      // Quit from the pause or the title: their picture would stand there
+      // as if the game were waiting.
+      if (quit) document.body.classList.add('quit');
       if (code === 0 && page.error === null) {
         status.hidden = true;
         over.hidden = false;

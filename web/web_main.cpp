@@ -77,12 +77,15 @@ void finish(int status)
     // The game stays open: the page keeps showing its last picture (closing
     // SDL's window would shrink the canvas to nothing) and the end music
     // plays out. The page is done with it; a new game reloads the page.
+    // Quit from a screen other than the end leaves a picture that would
+    // look like a game still waiting: the page says so (`quit`).
+    const bool quit = !page->game.session->run && page->game.session->state != ScreenState::end;
     EM_ASM(
         {
             if (Module.onGameEnd)
-                Module.onGameEnd($0);
+                Module.onGameEnd($0, $1 !== 0);
         },
-        status);
+        status, quit ? 1 : 0);
 }
 
 // A still screen (the title, a paused game) changes only when the player
@@ -263,6 +266,10 @@ int main(int argc, char** argv)
         } else {
             start_gamepads();
             Game& game = page->game;
+            // On a touch screen the legend names the page's buttons by the
+            // arrows they show, not keys the player may not have.
+            if (EM_ASM_INT({ return document.body.classList.contains('touch') ? 1 : 0; }))
+                game.legend_keys = KeyLabels{"\u25C0", "\u25B6", "\u25B2", "\u25BC"};
             game.session->read_held = [&game] {
                 return either(either(keyboard_held_keys(), game.gamepads.held()), page->touch.read());
             };

@@ -251,7 +251,7 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
     case ScreenState::start: draw_start(game.screen, game.fonts); break;
     case ScreenState::game:
         draw_world(game.screen, game.scene, game.fonts, session.world(), session.camera(), set_down_here,
-                   badge_shake(game.refused_frames), refusal_shown(game));
+                   badge_shake(game.refused_frames), refusal_shown(game), game.legend_keys.value_or(key_labels()));
         if (game.refused_frames > 0)
             --game.refused_frames;
         if (game.refusal_frames > 0)
@@ -259,7 +259,8 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
         break;
     case ScreenState::pause:
         draw_pause(game.screen, game.scene, game.fonts, session.world(), session.camera(), set_down_here,
-                   {static_cast<int>(session.controls.choice), session.controls.music_on});
+                   {static_cast<int>(session.controls.choice), session.controls.music_on},
+                   game.legend_keys.value_or(key_labels()));
         break;
     case ScreenState::end:
         // The count takes in this frame; the hint shows once a key could

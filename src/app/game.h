@@ -8,6 +8,7 @@
 #include "app/pacing.h"
 #include "app/present.h"
 #include "app/sound.h"
+#include "draw/hud.h"
 #include "draw/scene_index.h"
 #include "draw/screen.h"
 #include "draw/text.h"
@@ -61,6 +62,9 @@ struct Game {
     std::optional<ScreenState> still_shown;
     // The level played; empty for the resource directory's map.txt.
     std::string level_file;
+    // What the legend calls the controls where they are not the keyboard's
+    // keys (the browser's buttons on a touch screen); else the keys' names.
+    std::optional<KeyLabels> legend_keys;
 };
 
 // Start-up, once: media layer, mixer, icon, window, images, music, fonts,

@@ -5,6 +5,7 @@
 // screen's texts, so that what a frame lists while paused is what the paused
 // view shows.
 
+#include "draw/hud.h"
 #include "draw/scene_index.h"
 #include "draw/screen.h"
 #include "draw/text.h"
@@ -24,9 +25,9 @@ struct PauseMenu {
 // The menu's lines, top to bottom, as they read.
 std::vector<std::string> pause_lines(const PauseMenu& menu);
 
-// Drawn once for each choice and kept while it stands; `set_down_here` as
-// for draw_world.
+// Drawn once for each choice and kept while it stands; `set_down_here` and
+// `keys` as for draw_world.
 void draw_pause(Screen& screen, SceneIndex& scene, const Fonts& fonts, const World& world, const Camera& camera,
-                bool set_down_here, const PauseMenu& menu);
+                bool set_down_here, const PauseMenu& menu, const KeyLabels& keys = key_labels());
 
 }  // namespace orvellin

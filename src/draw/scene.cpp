@@ -37,7 +37,7 @@ void draw_object(Screen& screen, const GameObject& object, const Camera& camera)
 }
 
 void draw_world(Screen& screen, SceneIndex& scene, const Fonts& fonts, const World& world, const Camera& camera,
-                bool set_down_here, int badge_shake, Refusal refusal)
+                bool set_down_here, int badge_shake, Refusal refusal, const KeyLabels& keys)
 {
     clear_screen_to(screen, frames_of("sky", "idle").front(), sky_offset(camera));
     for (const BackgroundObject* object : world.background)
@@ -52,7 +52,7 @@ void draw_world(Screen& screen, SceneIndex& scene, const Fonts& fonts, const Wor
     draw_carried(screen, world, camera, set_down_here, badge_shake);
     draw_princess_pointer(screen, world, camera);
     draw_image(screen, frames_of("frame", "idle").front(), 0, 0, false);
-    draw_legend(screen, fonts.legend);
+    draw_legend(screen, fonts.legend, keys);
     draw_inventory(screen, world, fonts.ui);
     draw_princess_message(screen, world, fonts.ui, refusal);
 }

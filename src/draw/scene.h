@@ -4,6 +4,7 @@
 // under the frame and the HUD.
 
 #include "draw/screen.h"
+#include "draw/hud.h"
 #include "draw/scene_index.h"
 #include "draw/text.h"
 #include "sim/camera.h"
@@ -19,9 +20,11 @@ void draw_object(Screen& screen, const GameObject& object, const Camera& camera)
 // The level in view, the frame and the HUD. `set_down_here` says whether S
 // would set the carried gift down now; the badge over the knight shows it,
 // moved `badge_shake` pixels sideways while it shakes off a refusal, and
-// her box says why while `refusal` is shown.
-// `scene` is the drawing's own index of the world's objects.
+// her box says why while `refusal` is shown. `scene` is the drawing's own
+// index of the world's objects; `keys` are what the legend calls the
+// controls.
 void draw_world(Screen& screen, SceneIndex& scene, const Fonts& fonts, const World& world, const Camera& camera,
-                bool set_down_here, int badge_shake = 0, Refusal refusal = Refusal::none);
+                bool set_down_here, int badge_shake = 0, Refusal refusal = Refusal::none,
+                const KeyLabels& keys = key_labels());
 
 }  // namespace orvellin

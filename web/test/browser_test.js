@@ -52,6 +52,66 @@ function differingPixels(a, b) {
   }
 }
 
+// A picture file's pixels, as ImageMagick reads them: RGB, row by row.
+function rgbOf(file) {
+  const [width, height] = execFileSync('identify', ['-format', '%w %h', file]).toString().split(' ').map(Number);
+  return { width, height, data: execFileSync('convert', [file, '-depth', '8', 'rgb:-'], { maxBuffer: 256 * MB }) };
+}
+
+// The game's picture `game` as a screenshot `shot` shows it in `box` (device
+// pixels, its corner where the browser would put it). The picture may lie up
+// to a device pixel either way of that corner; at the best such place, each
+// device pixel must have the colour of the game pixels it covers: that of
+// its one game pixel, or across an edge a blend of the two (or four) there,
+// nothing outside them; on its outer edge, which may fall inside a device
+// pixel, it may blend with the page's black too. Counts the device pixels
+// that do not.
+function pictureOffScreen(shot, game, box) {
+  const sx = game.width / box.width, sy = game.height / box.height;
+  // The first and last game pixel under device pixel `d`.
+  const under = (d, origin, scale, count) => {
+    const first = Math.floor((d - origin) * scale), last = Math.floor((d + 1 - origin) * scale - 1e-9);
+    return [Math.max(first, 0), Math.min(last, count - 1)];
+  };
+  const at = (dx, dy) => {
+    const x0 = Math.round(box.x) + dx, y0 = Math.round(box.y) + dy;
+    let compared = 0, off = 0, first = null;
+    for (let y = Math.max(0, y0); y < Math.min(shot.height, y0 + box.height); y++) {
+      const [gy0, gy1] = under(y, y0, sy, game.height);
+      for (let x = Math.max(0, x0); x < Math.min(shot.width, x0 + box.width); x++) {
+        const [gx0, gx1] = under(x, x0, sx, game.width);
+        const rim = x === x0 || y === y0 || x === x0 + box.width - 1 || y === y0 + box.height - 1;
+        compared += 1;
+        const s = 3 * (y * shot.width + x);
+        let bad = false;
+        for (let c = 0; c < 3 && !bad; c++) {
+          let low = 255, high = 0;
+          for (let gy = gy0; gy <= gy1; gy++)
+            for (let gx = gx0; gx <= gx1; gx++) {
+              const v = game.data[3 * (gy * game.width + gx) + c];
+              low = Math.min(low, v);
+              high = Math.max(high, v);
+            }
+          bad = shot.data[s + c] < (rim ? 0 : low - 8) || shot.data[s + c] > high + 8;
+        }
+        if (bad) {
+          off += 1;
+          if (first === null) first = x + ',' + y;
+        }
+      }
+    }
+    return { compared, off, first, shift: dx + ',' + dy };
+  };
+  let best = null;
+  for (const dy of [0, -1, 1])
+    for (const dx of [0, -1, 1]) {
+      if (best !== null && best.off === 0) return best;
+      const found = at(dx, dy);
+      if (best === null || found.off < best.off) best = found;
+    }
+  return best;
+}
+
 async function canvasPicture(page, file) {
   const url = await page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'));
   fs.writeFileSync(file, Buffer.from(url.split(',')[1], 'base64'));
@@ -285,62 +345,111 @@ async function main() {
     await noteViolations();
     check(violations.length === 0, 'nothing the page does breaks its Content-Security-Policy', violations.join(', '));
 
-    // Big and crisp at any display scaling: a whole number of device pixels
-    // a game pixel, or the smooth fit of the next whole factor.
+    // Big and crisp at any display scaling, measured where the player sees
+    // it, on the screen: the picture's size in device pixels (a whole factor
+    // where it fills the room well, else the next whole factor smoothly
+    // shrunk to fit the room), every game pixel where it belongs, and the
+    // status line and the links beside it, not on it.
     await page.goto(origin + '/index.html');
     await page.waitForFunction(() => window.orvellin.firstFrameMs !== null, { timeout: 30000 });
     check(await page.evaluate(() => document.getElementById('touch').hidden &&
                                     getComputedStyle(document.getElementById('touch')).display === 'none'),
           'no touch controls without a touch screen');
+    const nativeTitle = rgbOf(path.join(title.dir, 'title.png'));
     const fits = [];
-    for (const [width, height, dpr] of [[1000, 720, 1], [1000, 720, 1.25], [1000, 720, 1.5], [1000, 720, 2],
-                                        [1920, 1080, 1], [1366, 768, 1.25]]) {
-      await page.setViewport({ width: width, height: height, deviceScaleFactor: dpr });
-      await page.goto(origin + '/index.html');
-      await page.waitForFunction(() => window.orvellin.firstFrameMs !== null, { timeout: 30000 });
-      const fit = await page.evaluate(() => {
+    const screens = [
+      [1000, 720, 1], [1000, 720, 1.25], [1000, 720, 1.5], [1000, 720, 2], [1920, 1080, 1], [1920, 1080, 1.25],
+      [1920, 1080, 1.5], [1920, 1080, 2], [1366, 768, 1], [1366, 768, 1.25], [1280, 720, 1.5], [960, 540, 2],
+      [1280, 800, 1], [844, 390, 3, 'phone'], [390, 844, 3, 'phone'],
+    ];
+    for (const [width, height, dpr, phoneLike] of screens) {
+      const name = width + 'x' + height + '@' + dpr + (phoneLike ? ' ' + phoneLike : '');
+      const seen = await browser.newPage();
+      await seen.setViewport({ width: width, height: height, deviceScaleFactor: dpr, isMobile: !!phoneLike,
+                               hasTouch: !!phoneLike });
+      await seen.goto(origin + '/index.html');
+      await seen.waitForFunction(() => window.orvellin.firstFrameMs !== null, { timeout: 30000 });
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      const laid = await seen.evaluate(() => {
         const fit = window.orvellin.fit;
-        const game = document.getElementById('canvas');
-        const view = document.getElementById('view');
-        const shown = fit.mode === 'smooth' ? view : game;
-        const box = shown.getBoundingClientRect();
-        // The view against the game's own picture, shrunk back to its size.
-        let off = 0;
-        if (fit.mode === 'smooth') {
-          const back = document.createElement('canvas');
-          back.width = 96;
-          back.height = 64;
-          const b = back.getContext('2d');
-          b.drawImage(view, 0, 0, 96, 64);
-          const v = b.getImageData(0, 0, 96, 64).data;
-          b.drawImage(game, 0, 0, 96, 64);
-          const g = b.getImageData(0, 0, 96, 64).data;
-          for (let i = 0; i < v.length; i++) off += Math.abs(v[i] - g[i]);
-          off /= v.length;
-        }
-        return { mode: fit.mode, factor: fit.factor, dpr: devicePixelRatio, width: box.width * devicePixelRatio,
-                 height: box.height * devicePixelRatio, backing: shown.width, off: off };
+        const shown = document.getElementById(fit.mode === 'smooth' ? 'view' : 'canvas').getBoundingClientRect();
+        const box = (element) => {
+          const r = element.getBoundingClientRect();
+          return r.width && getComputedStyle(element).visibility !== 'hidden' ? [r.left, r.top, r.right, r.bottom] : null;
+        };
+        const parts = { status: box(document.getElementById('status')), links: box(document.querySelector('footer')) };
+        for (const button of document.querySelectorAll('#touch button')) parts[button.getAttribute('aria-label')] = box(button);
+        return { fit: fit, centre: [(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2],
+                 game: [shown.left, shown.top, shown.right, shown.bottom], parts: parts,
+                 backing: [document.getElementById('canvas').width, document.getElementById('canvas').height],
+                 smooth: [Math.round(shown.width * devicePixelRatio), Math.round(shown.height * devicePixelRatio)],
+                 view: [innerWidth, innerHeight] };
       });
-      fits.push(width + 'x' + height + '@' + dpr + ': ' + fit.mode + ' ' + fit.factor.toFixed(2) + ', ' +
-                Math.round(fit.width) + 'x' + Math.round(fit.height) + ' device px');
-      if (fit.mode === 'whole') {
-        check(Math.abs(fit.width - 960 * fit.factor) < 0.01 && Number.isInteger(fit.factor),
-              'at ' + width + ' x ' + height + ', scaling ' + dpr + ': each game pixel ' + fit.factor + ' device pixels',
-              fit.width + ' device px wide');
-      } else {
-        check(fit.mode === 'smooth' && Math.abs(fit.width - fit.backing) < 1 && fit.width >= 960 && fit.off < 6,
-              'at ' + width + ' x ' + height + ', scaling ' + dpr + ': the smooth fit, one view pixel a device pixel',
-              Math.round(fit.width) + ' device px, ' + fit.off.toFixed(1) + ' levels off the game');
+      const fit = laid.fit;
+      // The smooth fit may fall short of the room by a few device pixels.
+      const size = fit.mode === 'smooth' ? laid.smooth : [960 * fit.factor, 640 * fit.factor];
+      const file = path.join(work, 'screen-' + name.replace(/ /g, '-') + '.png');
+      await seen.screenshot({ path: file });
+      const shot = rgbOf(file);
+      const box = { x: laid.centre[0] * dpr - size[0] / 2, y: laid.centre[1] * dpr - size[1] / 2, width: size[0], height: size[1] };
+      const seenOff = pictureOffScreen(shot, nativeTitle, box);
+      fits.push(name + ': ' + fit.mode + ' ' + fit.factor.toFixed(2) + ', ' + size.join('x') + ' device px');
+      // The rule: whole factors fill at least 85 % of the room; the smooth
+      // fit is one whole factor less than its next one.
+      const ruleKept = fit.mode === 'whole' ? Number.isInteger(fit.factor) && fit.factor >= 1
+                                            : fit.mode === 'smooth' && Math.floor(fit.shown) / fit.shown < 0.85 &&
+                                              fit.factor === Math.floor(fit.shown) + 1 &&
+                                              size[0] > 0.98 * 960 * fit.shown && size[1] > 0.98 * 640 * fit.shown;
+      check(ruleKept && laid.backing.join('x') === '960x640' && shot.width === Math.round(width * dpr) && seenOff.off === 0,
+            'at ' + name + ': the picture on the screen is ' + size.join(' x ') + ' device pixels, every game pixel in its place',
+            fit.mode + ' ' + fit.factor.toFixed(2) + ', canvas ' + laid.backing.join('x') + ', ' + seenOff.off + ' of ' +
+            seenOff.compared + ' device pixels off, placed at ' + seenOff.shift +
+            (seenOff.first ? ', first at ' + seenOff.first : ''));
+      const inside = (b) => b[0] >= -0.5 && b[1] >= -0.5 && b[2] <= laid.view[0] + 0.5 && b[3] <= laid.view[1] + 0.5;
+      const overlap = (a, b) => a[0] < b[2] - 0.5 && b[0] < a[2] - 0.5 && a[1] < b[3] - 0.5 && b[1] < a[3] - 0.5;
+      const clashes = [];
+      const named = Object.entries(laid.parts).filter(([, b]) => b !== null);
+      for (const [what, b] of named) {
+        if (!inside(b)) clashes.push(what + ' off the page');
+        if (overlap(b, laid.game)) clashes.push(what + ' on the game');
       }
-      if (width === 1920) await page.screenshot({ path: path.join(work, 'page-1920x1080.png') });
+      for (let i = 0; i < named.length; i++)
+        for (let j = i + 1; j < named.length; j++)
+          if (overlap(named[i][1], named[j][1])) clashes.push(named[i][0] + ' on ' + named[j][0]);
+      check(clashes.length === 0 && inside(laid.game), 'at ' + name + ': the status line, the links and the controls beside the game, on the page',
+            clashes.join(', '));
+      if (phoneLike && height > width)
+        check(size[0] >= 0.9 * width * dpr, 'held upright, the game takes the phone\'s width', size[0] + ' of ' + width * dpr + ' device px');
+      await seen.close();
     }
     console.log('figure: fits: ' + fits.join('; '));
+
+    // The full-screen button, by the mouse and from the keyboard (Tab to it,
+    // then Enter or Space), which the game does not take for itself.
     await page.setViewport({ width: 1000, height: 720, deviceScaleFactor: 1 });
     const fullScreen = await page.click('#full').then(() => page.waitForFunction(() => document.fullscreenElement !== null,
                                                                                    { timeout: 5000 }))
       .then(() => true, () => false);
     check(fullScreen, 'the full-screen button takes the page full screen');
     await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+    await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+    for (const key of ['Enter', 'Space']) {
+      await page.goto(origin + '/index.html');
+      await page.waitForFunction(() => window.orvellin.firstFrameMs !== null, { timeout: 30000 });
+      let tabs = 0;
+      while (tabs < 10 && !await page.evaluate(() => document.activeElement === document.getElementById('full'))) {
+        await page.keyboard.press('Tab');
+        tabs += 1;
+      }
+      await page.keyboard.press(key);
+      const full = await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 3000 })
+        .then(() => true, () => false);
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      const screen = await page.evaluate(() => Module._orvellin_screen());
+      check(full && screen === 0, key + ' on the full-screen button, reached with Tab, takes the page full screen, not the game',
+            'after ' + tabs + ' tabs, full screen ' + full + ', screen ' + screen);
+      await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+    }
 
     // A phone held sideways: controls beside the game, held while touched.
     const phone = await browser.newPage();
@@ -355,10 +464,12 @@ async function main() {
         return !(b.right <= game.left || b.left >= game.right || b.bottom <= game.top || b.top >= game.bottom);
       }).map((button) => button.getAttribute('aria-label'));
       return { visible: !document.getElementById('touch').hidden, overlaps: overlaps,
-               turn: getComputedStyle(document.getElementById('turn')).display };
+               turn: getComputedStyle(document.getElementById('turn')).display,
+               status: document.getElementById('status').textContent };
     });
     check(layout.visible && layout.overlaps.length === 0 && layout.turn === 'none',
           'on a phone held sideways the touch controls show beside the game', JSON.stringify(layout));
+    check(!/\b[ADWS]\b|key/i.test(layout.status), 'on a touch screen the status line names the buttons, not keys', layout.status);
     await phone.screenshot({ path: path.join(work, 'page-phone.png') });
     const centre = async (label) => {
       const box = await (await phone.$('#touch button[aria-label="' + label + '"]')).boundingBox();
@@ -369,6 +480,14 @@ async function main() {
     const started = await phone.waitForFunction(() => Module._orvellin_screen() === 1, { timeout: 5000 })
       .then(() => true, () => false);
     check(started, 'a tap on jump leaves the title');
+    // The legend at the foot of the game names the buttons by their arrows,
+    // not the keys the native game names there.
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const keysLegend = native('legend', 'press return\nframes 30\nshot legend.png\n');
+    const touchLegend = await canvasPicture(phone, path.join(work, 'phone-legend.png'));
+    const legendStrip = (file) => file + '[960x24+0+614]';
+    const legendDiff = differingPixels(legendStrip(path.join(keysLegend.dir, 'legend.png')), legendStrip(touchLegend));
+    check(legendDiff > 100, "on a touch screen the legend is not the keyboard's", legendDiff + ' pixels of its strip differ');
     await new Promise((resolve) => setTimeout(resolve, 1500));
     const rest = await phone.evaluate(() => [Module._orvellin_knight_x(), Module._orvellin_knight_y()]);
     await phone.touchscreen.tap(jump.x, jump.y);
@@ -390,7 +509,7 @@ async function main() {
           x0 + ' -> ' + held + ', then ' + x1 + ' -> ' + x2);
     await phone.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     check(await phone.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none'),
-          'held upright, the page asks for the phone to be turned');
+          'held upright, the page says a turn gives a larger picture');
     await phone.close();
 
     // "Play again" from the keyboard, beside the end screen rather than on it.
@@ -409,6 +528,33 @@ async function main() {
       check(again, key + ' on "play again" starts a fresh game');
       await page.waitForFunction(() => window.orvellin.ended !== null, { timeout: 30000 });
     }
+
+    // Quit from the pause: the page says the game is over, and no picture
+    // of a pause stands above it as if the game waited.
+    await page.goto(origin + '/index.html');
+    await page.waitForFunction(() => window.orvellin.firstFrameMs !== null, { timeout: 30000 });
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => Module._orvellin_screen() === 1, { timeout: 5000 });
+    await page.keyboard.press('p');
+    await page.waitForFunction(() => Module._orvellin_screen() === 2, { timeout: 5000 });
+    for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.orvellin.ended !== null, { timeout: 10000 });
+    const quitShows = await page.evaluate(() => ['canvas', 'view', 'over'].map((id) => {
+      const element = document.getElementById(id);
+      return id + ':' + (element.hidden || getComputedStyle(element).visibility === 'hidden' ? 'hidden' : 'shown');
+    }).join(' '));
+    check(quitShows === 'canvas:hidden view:hidden over:shown', 'quit from the pause leaves "the game is over" and no pause picture',
+          quitShows);
+
+    // The links below the game show their texts in the browser rather than
+    // handing over files to save.
+    const served = await page.evaluate(async () => Promise.all([...document.querySelectorAll('footer a')].map(async (a) => {
+      const response = await fetch(a.href);
+      return a.textContent + ': ' + response.status + ' ' + response.headers.get('Content-Type') + (a.hasAttribute('download') ? ' download' : '');
+    })));
+    check(served.length >= 3 && served.every((line) => / 200 text\/(plain|html)$/.test(line)), 'the licences are shown as text',
+          served.join(', '));
 
     // Speeds no page can run are held to the most it can.
     for (const speed of ['1e9', 'Infinity', 'nonsense']) {
@@ -462,19 +608,55 @@ async function main() {
             Module._orvellin_knight_y() === 64,
       { timeout: 30000 }).then(() => true, () => false);
     check(pasted, 'a level link pasted into an open game starts that level');
+    // One character changed in the middle of a link: a check of the code
+    // finds it, wherever it falls (in the check, in the compressed level).
+    const whole = await code(level + '1........1\n'.repeat(20));
+    const changed = (at) => whole.slice(0, at) + (whole[at] === 'Q' ? 'R' : 'Q') + whole.slice(at + 1);
+    const zlib = require('zlib');
+    // A code of 600 MB of zeros in 0.6 MB: every 1 MB of zeros compressed
+    // alike (a full flush forgets what came before), then an empty last block.
+    const zeros = zlib.deflateRawSync(Buffer.alloc(MB), { finishFlush: zlib.constants.Z_FULL_FLUSH });
+    const bomb = Buffer.concat([...Array(600).fill(zeros), Buffer.from([3, 0])]);
     const badLinks = [
-      ['cut short', (await code(level)).slice(0, 12), /cannot be played: its level is damaged/],
+      ['cut short', whole.slice(0, 12), /cannot be played: .*\(it was cut or changed\)\.$/],
+      ['cut short by one letter', whole.slice(0, -1), /cannot be played: .*\(it was cut or changed\)\.$/],
+      ['with a character changed in its check', changed(4), /cannot be played: .*\(it was cut or changed\)\.$/],
+      ['with a character changed in its middle', changed(whole.length >> 1), /cannot be played: .*\(it was cut or changed\)\.$/],
+      ['of a newer version', '3' + whole.slice(1), /cannot be played: it was made by a newer version/],
       ['of other letters', 'not a level!', /cannot be played: it is not a level's code/],
-      ['of a level the loader refuses', await code('111\n1.1\n111\n'), /map\.txt: the level has no knight/],
+      ['that holds nothing', '', /cannot be played: it holds no level/],
+      ['of a level the loader refuses', await code('111\n1.1\n111\n'),
+       /^error: The level in this link cannot be played: the level has no knight/],
       ['far too long', 'A'.repeat(MB + 1), /cannot be played: it is too long/],
       ['that grows past a level\'s size', await code('x' + '.'.repeat(2 * MB)), /more than 1 MB of text/],
+      ['of 600 MB of zeros', await page.evaluate((b) => LevelLink.codeOf(Uint8Array.from(atob(b), (c) => c.charCodeAt(0))),
+                                                 bomb.toString('base64')), /more than 1 MB of text/],
+      ['of 600 MB of zeros, made before links had a check', bomb.toString('base64url'), /more than 1 MB of text/],
     ];
     for (const [what, bad, expected] of badLinks) {
       await page.goto('about:blank');
       await page.goto(origin + '/index.html#level=' + bad);
       const line = await errorLine(page);
-      check(expected.test(line) && line.length < 160, 'a level link ' + what + ' gets one line', line.slice(0, 160));
+      check(expected.test(line) && line.length < 160 && !line.includes('map.txt'), 'a level link ' + what + ' gets one line',
+            line.slice(0, 160));
     }
+    // Refused at the cap, not after inflating it all (some 5 s and 0.6 GB).
+    const bombMs = await page.evaluate(async (b) => {
+      const began = performance.now();
+      await LevelLink.decode(b).catch(() => {});
+      return performance.now() - began;
+    }, bomb.toString('base64url'));
+    check(bombMs < 1000, 'a link of 600 MB of zeros is refused without inflating it all', Math.round(bombMs) + ' ms');
+    // Links made before the check are still played.
+    const oldCode = zlib.deflateRawSync(level).toString('base64url');
+    // From another page: a new fragment on this one would reload it under the wait.
+    await page.goto('about:blank');
+    await page.goto(origin + '/index.html#level=' + oldCode);
+    const oldPlays = await page.waitForFunction(
+      () => window.orvellin && window.orvellin.firstFrameMs !== null && Module._orvellin_knight_x() === 64,
+      { timeout: 30000 })
+      .then(() => true, () => false);
+    check(oldPlays, 'a level link made before links had a check still plays');
 
     // Opened from disk, after unzipping: the page says how to serve it.
     await page.goto('file://' + path.join(site, 'index.html'));

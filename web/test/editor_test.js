@@ -395,7 +395,7 @@ async function main() {
     await page.click('#link');
     await page.waitForFunction(() => document.getElementById('edit-link').value !== '', { timeout: 5000 });
     const links = await page.evaluate(() => [document.getElementById('edit-link').value, document.getElementById('play-link').value]);
-    const code = /#level=([A-Za-z0-9_-]+)$/.exec(links[0]);
+    const code = /#level=([A-Za-z0-9_.-]+)$/.exec(links[0]);
     check(code && links[0].startsWith(origin + '/editor.html#level=') && links[1] === origin + '/index.html#level=' + code[1],
           'Copy link makes a link to edit the level and one to play it', links.join(' '));
     const fresh = await newPage();
