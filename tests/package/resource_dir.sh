@@ -18,7 +18,7 @@ for dir in beside marked marked-bare; do
 done
 touch "$scratch/marked/orvellin.package" "$scratch/marked-bare/orvellin.package"
 
-# program | started in | exit status | directory the missing icon is named in
+# program | started in | exit status | directory it says holds no game data
 cases=(
   "$game|data|0|"
   "$game|empty|1|empty"
@@ -38,8 +38,8 @@ for row in "${cases[@]}"; do
   await_exit "$pid" 30
   [ "$status" = "$want_status" ] || fail "$name: exit status $status, not $want_status"
   if [ -n "$named" ]; then
-    one_line_starting "$scratch/err" "orvellin: $scratch/$named/sprites/game_corner_image.png: " ||
-      fail "$name: not one line naming $named/sprites/game_corner_image.png: $(cat "$scratch/err")"
+    one_line_starting "$scratch/err" "orvellin: no game data in $scratch/$named " ||
+      fail "$name: not one line saying $named holds no game data: $(cat "$scratch/err")"
   else
     [ -s "$scratch/err" ] && fail "$name: printed on stderr: $(cat "$scratch/err")"
   fi
