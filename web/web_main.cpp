@@ -156,6 +156,7 @@ void frame()
                 if (step == ScriptPlayer::Step::end)
                     return finish(0);
                 events = player.events();
+                page->game.script_held = player.held();
             }
             run_frame(page->game, events);
             if (++page->frame == 1)
@@ -260,19 +261,14 @@ int main(int argc, char** argv)
             }
         }
         start_game(page->game);
-        if (page->replay) {
-            ScriptedPlay* replay = page->replay.get();
-            page->game.session->read_held = [replay] { return replay->player.held(); };
-        } else {
+        if (!page->replay) {
             start_gamepads();
             Game& game = page->game;
             // On a touch screen the legend names the page's buttons by the
             // arrows they show, not keys the player may not have.
             if (EM_ASM_INT({ return document.body.classList.contains('touch') ? 1 : 0; }))
                 game.legend_keys = KeyLabels{"\u25C0", "\u25B6", "\u25B2", "\u25BC"};
-            game.session->read_held = [&game] {
-                return either(either(keyboard_held_keys(), game.gamepads.held()), page->touch.read());
-            };
+            game.read_other_held = [] { return page->touch.read(); };
         }
     } catch (const std::exception& error) {
         std::cerr << "orvellin: " << error.what() << std::endl;

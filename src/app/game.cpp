@@ -129,7 +129,6 @@ void start_game(Game& game)
     game.fonts.open();
 
     game.session = Session::from_file(game.level_file.empty() ? resource_path("map.txt") : game.level_file);
-    game.session->read_held = [&game] { return either(keyboard_held_keys(), game.gamepads.held()); };
     game.restarts_seen = 0;
 }
 
@@ -234,7 +233,17 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
         }
     }
     Session& session = *game.session;
-    if (session.finish())
+    // Read once the frame's events are in, which the pads' state follows,
+    // and only for a frame in which the knight moves.
+    HeldKeys held;
+    if (session.state == ScreenState::game) {
+        if (game.script_held)
+            held = *game.script_held;
+        else
+            held = either(either(keyboard_held_keys(), game.gamepads.held()),
+                          game.read_other_held ? game.read_other_held() : HeldKeys{});
+    }
+    if (session.finish(held))
         game.music.play(game.end_music, 1);
     game.music.set_on(session.controls.music_on);
 

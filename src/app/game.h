@@ -65,6 +65,13 @@ struct Game {
     // What the legend calls the controls where they are not the keyboard's
     // keys (the browser's buttons on a touch screen); else the keys' names.
     std::optional<KeyLabels> legend_keys;
+    // The keys a script holds this frame, which stand in for every device
+    // when it plays; unset when a person plays.
+    std::optional<HeldKeys> script_held;
+    // Keys held by a control the platform does not see as a device (the
+    // page's touch buttons), besides the keyboard's and the gamepads': read
+    // only when the knight moves, as he reads every key.
+    std::function<HeldKeys()> read_other_held;
 };
 
 // Start-up, once: media layer, mixer, icon, window, images, music, fonts,

@@ -106,7 +106,6 @@ bool read_script(const std::string& path, Script& script, std::ostream& err)
 void play_script(Game& game, const Script& script, const Options& options, std::ostream& out)
 {
     ScriptPlayer player(script);
-    game.session->read_held = [&player] { return player.held(); };
     for (;;) {
         switch (player.next()) {
         case ScriptPlayer::Step::shot: try { save_shot(game.screen.surface, options.shots, player.shot());
@@ -116,6 +115,7 @@ void play_script(Game& game, const Script& script, const Options& options, std::
             }
             break;
         case ScriptPlayer::Step::frame:
+            game.script_held = player.held();
             run_frame_in_parts(game, deliver(player.queued()));
             if (!options.last_only)
                 out << trace_line(game, player.frame()) << '\n';

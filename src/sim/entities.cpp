@@ -120,10 +120,8 @@ bool Player::standing(World& world) const
     return vy >= 0 && IndexedColliders{world}.first_overlap(rect.moved(0, 1), 0, nullptr) != NONE;
 }
 
-void Player::update(World& world)
+void Player::step(World& world, const HeldKeys& keys)
 {
-    const HeldKeys keys = world.held_keys();
-
     // on_ground here is what the last update (or a set-down since) left.
     vx = 0;
     if (keys.a) {

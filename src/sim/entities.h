@@ -54,8 +54,9 @@ public:
 class Player : public GameObject {
 public:
     Player(int x, int y) : GameObject("knight", x, y, KNIGHT_WIDTH, KNIGHT_HEIGHT) {}
-    void update(World& world) override;
-    bool animation_only() const override { return false; }
+    // One frame of walking, jumping and falling with the keys held then.
+    // The knight is in no updated list: the world's step moves him first.
+    void step(World& world, const HeldKeys& keys);
     // Standing, whatever the standing cycle says: on_ground is true only after
     // every second step of a knight at rest, since gravity needs two steps to
     // move him the pixel that lands him again. Resting means a collider lies

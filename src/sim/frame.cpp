@@ -82,11 +82,11 @@ void take_presses(World& world, ScreenState& state, bool& run, long end_frames, 
         take_press(world, state, run, end_frames, press, controls);
 }
 
-bool end_frame(World& world, Camera& camera, ScreenState& state)
+bool end_frame(World& world, Camera& camera, ScreenState& state, const HeldKeys& held)
 {
     if (state != ScreenState::game)
         return false;
-    update_world(world, camera);
+    update_world(world, camera, held);
     if (reached_princess(world)) {
         state = ScreenState::end;
         return true;
@@ -97,17 +97,11 @@ bool end_frame(World& world, Camera& camera, ScreenState& state)
     return false;
 }
 
-bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames, const Presses& presses,
+bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames, const FrameInput& input,
                 Controls& controls)
 {
-    take_presses(world, state, run, end_frames, presses, controls);
-    return end_frame(world, camera, state);
-}
-
-bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames, const Presses& presses)
-{
-    Controls controls;
-    return step_frame(world, camera, state, run, end_frames, presses, controls);
+    take_presses(world, state, run, end_frames, input.presses, controls);
+    return end_frame(world, camera, state, input.held);
 }
 
 }  // namespace orvellin

@@ -34,15 +34,16 @@ struct Controls {
     bool operator==(const Controls&) const = default;
 };
 
-// Presses in the order they came, then (in the game screen) the world's update and the
-// end test. True when this frame reached the end screen. The gifts lying in
-// the level animate on every frame that ends in the game screen.
-// `end_frames`: how many frames the end screen has been presented, which
-// decides whether a key press there ends the game. In play, Escape or P opens
-// the pause, where nothing of the world moves; M turns the music off or on
-// anywhere. The window's own keys (F11, Alt+Enter) are the front end's and
-// never reach here.
-bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames, const Presses& presses,
+// The input's presses in the order they came, then (in the game screen) the
+// world's update with the keys held and the end test. True when this frame
+// reached the end screen. The gifts lying in the level animate on every
+// frame that ends in the game screen. `end_frames`: how many frames the end
+// screen has been presented, which decides whether a key press there ends
+// the game. In play, Escape or P opens the pause, where nothing of the world
+// moves; M turns the music off or on anywhere. The window's own keys (F11,
+// Alt+Enter) are the front end's and never reach here. A game is played
+// through a Session, which keeps all of these; this is its frame.
+bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames, const FrameInput& input,
                 Controls& controls);
 // The same frame in two halves, for a front end whose frame brings more
 // presses than it holds at once: each press in turn, then the world's step
@@ -52,8 +53,6 @@ bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, lon
 bool take_press(World& world, ScreenState& state, bool& run, long end_frames, const Press& press, Controls& controls);
 void take_presses(World& world, ScreenState& state, bool& run, long end_frames, const Presses& presses,
                   Controls& controls);
-bool end_frame(World& world, Camera& camera, ScreenState& state);
-// The same for a front end that has no music and restarts nothing.
-bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames, const Presses& presses);
+bool end_frame(World& world, Camera& camera, ScreenState& state, const HeldKeys& held);
 
 }  // namespace orvellin

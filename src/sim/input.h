@@ -26,4 +26,21 @@ struct Press {
 
 using Presses = std::vector<Press>;
 
+// The three keys the knight polls every frame. The simulation never reads a
+// keyboard: the game hands it the keyboard's, the replay driver, the solver
+// and the tests their own.
+struct HeldKeys {
+    bool a = false;
+    bool d = false;
+    bool w = false;
+    bool operator==(const HeldKeys&) const = default;
+};
+
+// All a frame takes from its player: the keys held while the knight moves,
+// and what was pressed before, in order.
+struct FrameInput {
+    HeldKeys held;
+    Presses presses;
+};
+
 }  // namespace orvellin

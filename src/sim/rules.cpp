@@ -78,9 +78,9 @@ void handle_input(World& world, const Press& press, bool in_game)
         pick_up(world);
 }
 
-void update_world(World& world, Camera& camera)
+void update_world(World& world, Camera& camera, const HeldKeys& held)
 {
-    world.player->update(world);
+    world.player->step(world, held);
     for (Block* block : world.blocks)
         block->update(world);
     // Walls of one image are left out: ticking them changes nothing seen.

@@ -31,8 +31,9 @@ Refusal set_down_refusal(World& world);
 // one down as a block, in the game screen only.
 void handle_input(World& world, const Press& press, bool in_game);
 
-// One step of everything that moves, in the game's order, and the camera.
-void update_world(World& world, Camera& camera);
+// One step of everything that moves, in the game's order, and the camera;
+// the knight walks and jumps by the keys `held`.
+void update_world(World& world, Camera& camera, const HeldKeys& held);
 
 // True when the knight stands close enough to the princess to end the game.
 bool reached_princess(const World& world);

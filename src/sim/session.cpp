@@ -15,13 +15,18 @@ Session::Session(std::string level_text, std::string name)
 {
     auto [width, height] = load_map_text(*world_, text_, name_);
     camera_ = Camera(width, height);
-    wire_keys();
 }
 
 Session::Session(const World& level, int width, int height)
     : level_(&level), world_(copy_world(level)), camera_(width, height)
 {
-    wire_keys();
+}
+
+Session::Session(const Session& other)
+    : state(other.state), controls(other.controls), end_frames(other.end_frames), run(other.run),
+      restarts(other.restarts), text_(other.text_), name_(other.name_), level_(other.level_),
+      world_(copy_world(*other.world_)), camera_(other.camera_)
+{
 }
 
 std::unique_ptr<Session> Session::from_file(const std::string& file_name)
@@ -30,11 +35,6 @@ std::unique_ptr<Session> Session::from_file(const std::string& file_name)
     if (std::string failure = read_text_file(file_name, LEVEL_TEXT, text); !failure.empty())
         throw GameError(file_name + ": " + failure);
     return std::make_unique<Session>(std::move(text), file_name);
-}
-
-void Session::wire_keys()
-{
-    world_->held_keys = [this] { return read_held ? read_held() : held; };
 }
 
 void Session::restart()
@@ -50,7 +50,6 @@ void Session::restart()
         *world_ = std::move(fresh);
         camera_ = Camera(width, height);
     }
-    wire_keys();
     ++restarts;
 }
 
@@ -61,10 +60,10 @@ void Session::take(const Presses& presses)
             restart();
 }
 
-bool Session::finish()
+bool Session::finish(const HeldKeys& held)
 {
     const bool was_end = state == ScreenState::end;
-    const bool reached = end_frame(*world_, camera_, state);
+    const bool reached = end_frame(*world_, camera_, state, held);
     if (was_end)
         ++end_frames;
     else if (reached)

@@ -12,7 +12,6 @@
 #include "sim/input.h"
 #include "sim/world.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,32 +27,29 @@ public:
     Session(const World& level, int width, int height);
     // A level read from its file (GameError naming it when it cannot be).
     static std::unique_ptr<Session> from_file(const std::string& file_name);
-    Session(const Session&) = delete;
+    // The game as it stands, to be played on apart from this one (the
+    // solver tries a move in a copy); it restarts from the same level.
+    Session(const Session& other);
     Session& operator=(const Session&) = delete;
 
     // The frame's presses, in the order they came; a front end whose frame
     // brings more presses than it holds at once hands them in parts.
     void take(const Presses& presses);
-    // The rest of the frame, once: the world's step in play, the end test
-    // and the end screen's count. True when this frame reached the end
-    // screen.
-    bool finish();
+    // The rest of the frame, once: the world's step in play with the keys
+    // held then, the end test and the end screen's count. True when this
+    // frame reached the end screen.
+    bool finish(const HeldKeys& held);
     // A whole frame.
-    bool step(const Presses& presses)
+    bool step(const FrameInput& input)
     {
-        take(presses);
-        return finish();
+        take(input.presses);
+        return finish(input.held);
     }
 
     World& world() { return *world_; }
     const World& world() const { return *world_; }
     Camera& camera() { return camera_; }
     const Camera& camera() const { return camera_; }
-
-    // The keys the knight holds, read when he moves: `held`, or what
-    // `read_held` says when a front end reads a device then.
-    HeldKeys held;
-    std::function<HeldKeys()> read_held;
 
     ScreenState state = ScreenState::start;
     Controls controls;
@@ -67,7 +63,6 @@ public:
 
 private:
     void restart();
-    void wire_keys();
 
     // The level as it started: its text, or a loaded copy.
     std::string text_;

@@ -4,9 +4,9 @@
 // things are updated, drawn and collided with.
 
 #include "sim/collision.h"
+#include "sim/input.h"
 #include "sim/objects.h"
 
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,16 +18,6 @@ namespace orvellin {
 class Block;
 class Player;
 class Princess;
-
-// The three keys the knight polls every frame. The simulation never reads a
-// keyboard: the game hands it the keyboard's, the replay driver, the solver
-// and the tests their own.
-struct HeldKeys {
-    bool a = false;
-    bool d = false;
-    bool w = false;
-    bool operator==(const HeldKeys&) const = default;
-};
 
 // A gift lying in the level to be picked up: never moves, never collides.
 // Its kind is its sprite's name.
@@ -65,9 +55,6 @@ struct World {
     std::set<std::string> delivered_gifts;
     std::string princess_message;
 
-    // The seam through which the knight reads the keys held this frame;
-    // none are held until a front end says otherwise.
-    std::function<HeldKeys()> held_keys = [] { return HeldKeys{}; };
     std::vector<std::unique_ptr<GameObject>> things;
 
     // Derived from the lists above as they grow; they change no answer, only

@@ -67,7 +67,6 @@ std::unique_ptr<World> copy_world(const World& world)
     copy->princess = map(world.princess);
     copy->delivered_gifts = world.delivered_gifts;
     copy->princess_message = world.princess_message;
-    copy->held_keys = world.held_keys;
     return copy;
 }
 

@@ -33,7 +33,6 @@ std::string replay_failure(const std::string& text, const World& level, int widt
     }
     Session game(level, width, height);
     ScriptPlayer player(script);
-    game.read_held = [&player] { return player.held(); };
     long played = 0;
     for (ScriptPlayer::Step step; game.run && (step = player.next()) != ScriptPlayer::Step::end;) {
         if (step != ScriptPlayer::Step::frame)
@@ -41,7 +40,7 @@ std::string replay_failure(const std::string& text, const World& level, int widt
         // The clock is read every 256 frames: reading it costs more than a frame.
         if ((++played & 255) == 0 && std::chrono::steady_clock::now() >= deadline)
             return "the time ran out before its replay ended";
-        game.step(presses_of(player.events()));
+        game.step({player.held(), presses_of(player.events())});
     }
     if (game.state != ScreenState::end)
         return "the replay does not end on the end screen";

@@ -5,36 +5,31 @@
 #include "app/key_events.h"
 #include "app/keys.h"
 #include "sim/entities.h"
-#include "sim/frame.h"
 #include "sim/rules.h"
-#include "sim/world_copy.h"
 
 #include <cstring>
 
 namespace orvellin {
 
 Expander::Expander(const World& level, int width, int height, Ending ending, MemoryBudget* memory)
-    : ending_(ending), memory_(memory), world_bytes_(world_bytes(level)), camera_(width, height), height_(height)
+    : ending_(ending), memory_(memory), world_bytes_(world_bytes(level)), height_(height)
 {
     memory_.grow_or_stop(world_bytes_);
-    auto start = copy_world(level);
-    start->held_keys = [this] { return keys_; };
+    auto start = std::make_unique<Session>(level, width, height);
     // The title screen's frame: any key starts the game and that frame
     // already steps the world.
-    ScreenState state = ScreenState::start;
-    bool run = true;
-    step_frame(*start, camera_, state, run, 0, presses_of({key_press_event(SDLK_RETURN)}));
+    start->step({{}, presses_of({key_press_event(SDLK_RETURN)})});
     ++steps_;
-    for (const LyingGift& gift : start->lying_gifts)
+    for (const LyingGift& gift : start->world().lying_gifts)
         lying_.push_back({gift.rect, kind_index(gift.sprite.name)});
-    worlds_.push_back(std::move(start));
+    games_.push_back(std::move(start));
 
     tracked_.assign(1, {});
     for (size_t i = 0; i < lying_.size(); ++i)
         tracked_[0].ground |= uint64_t{1} << i;
-    tracked_[0].delivered = kinds_of(worlds_[0]->delivered_gifts);
+    tracked_[0].delivered = kinds_of(games_[0]->world().delivered_gifts);
     root_.ground = tracked_[0].ground;
-    root_ = from_world(*worlds_[0], root_);
+    root_ = from_world(games_[0]->world(), root_);
 }
 
 Node Expander::from_world(const World& w, const Node& parent) const
@@ -90,7 +85,10 @@ void Expander::sync_tracked(World& w, Tracked& t, const Node& n)
 
 World& Expander::restore(const Node& n)
 {
-    World& w = *worlds_[n.blocks.size()];
+    Session& game = *games_[n.blocks.size()];
+    // A kept game may have reached an end screen on its last move.
+    game.state = ScreenState::game;
+    World& w = game.world();
     Player& p = *w.player;
     p.rect = n.rect;
     p.vy = n.vy;
@@ -116,41 +114,41 @@ World& Expander::restore(const Node& n)
 std::optional<Node> Expander::step(const Node& n, const Move& move, int32_t parent, bool& goal)
 {
     goal = false;
-    World* w = &restore(n);
-    std::unique_ptr<World> grown;
-    if (move.press_s && n.carrying >= 0 && can_set_down(*w)) {
+    restore(n);
+    Session* game = games_[n.blocks.size()].get();
+    std::unique_ptr<Session> grown;
+    if (move.press_s && n.carrying >= 0 && can_set_down(game->world())) {
         // A set-down adds a block to the lists: it happens in a copy, which
-        // becomes the world of states with one block more. Only the first
+        // becomes the game of states with one block more. Only the first
         // of a count is kept, so a count is counted once.
         if (n.blocks.size() + 1 >= counted_worlds_) {
             memory_.grow_or_stop(world_bytes_);
             counted_worlds_ = n.blocks.size() + 2;
         }
-        grown = copy_world(*w);
-        w = grown.get();
+        grown = std::make_unique<Session>(*game);
+        game = grown.get();
     }
-    keys_ = move.keys;
-    ScreenState state = ScreenState::game;
-    bool run = true;
-    const Presses none;
-    const Presses s_key = presses_of({key_press_event(SDLK_s)});
+    FrameInput input{move.keys, {}};
+    if (move.press_s)
+        input.presses = presses_of({key_press_event(SDLK_s)});
     Move done = move;
     for (int f = 0; f < move.frames; ++f) {
-        const bool ended = step_frame(*w, camera_, state, run, 0, f == 0 && move.press_s ? s_key : none);
+        const bool ended = game->step(input);
+        input.presses.clear();
         ++steps_;
         if (ended) {
-            if (std::strcmp(end_message(w->delivered_gifts), ending_message(ending_)) != 0)
+            if (std::strcmp(end_message(game->world().delivered_gifts), ending_message(ending_)) != 0)
                 return std::nullopt;
             goal = true;
             done.frames = f + 1;
             break;
         }
     }
-    Node child = from_world(*w, n);
+    Node child = from_world(game->world(), n);
     child.parent = parent;
     child.move = done;
     child.frames = n.frames + done.frames;
-    keep_world(std::move(grown), child);
+    keep_game(std::move(grown), child);
     if (child.carrying >= 0)
         picked_ |= static_cast<Kinds>(1u << child.carrying);
     delivered_ |= child.delivered;
@@ -159,18 +157,18 @@ std::optional<Node> Expander::step(const Node& n, const Move& move, int32_t pare
     return child;
 }
 
-void Expander::keep_world(std::unique_ptr<World> grown, const Node& child)
+void Expander::keep_game(std::unique_ptr<Session> grown, const Node& child)
 {
-    // A grown world is kept when it is the first with its block count, else
-    // dropped; the kept world that stepped now shows the child's gifts.
+    // A grown game is kept when it is the first with its block count, else
+    // dropped; the kept game that stepped now shows the child's gifts.
     const size_t count = child.blocks.size();
     if (grown) {
-        if (worlds_.size() <= count) {
-            worlds_.resize(count + 1);
+        if (games_.size() <= count) {
+            games_.resize(count + 1);
             tracked_.resize(count + 1);
         }
-        if (!worlds_[count]) {
-            worlds_[count] = std::move(grown);
+        if (!games_[count]) {
+            games_[count] = std::move(grown);
             tracked_[count] = {child.ground, child.delivered, child.last};
         }
     } else {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Stepping the game from a search state: a node is put back into a kept
-// world, the game's own step_frame runs a move, and the world is read back
-// into a node. Worlds are kept one per count of placed blocks, since a
+// game, the game's own session plays a move, and its world is read back
+// into a node. Games are kept one per count of placed blocks, since a
 // set-down grows the world's lists and nothing else does.
 
-#include "sim/camera.h"
 #include "sim/endings.h"
+#include "sim/session.h"
 #include "sim/world.h"
 #include "solver/memory.h"
 #include "solver/node.h"
@@ -38,13 +38,12 @@ public:
     // is the game's first frame after it. Its worlds are counted against
     // `memory`: one that would pass the cap throws MemoryCapReached.
     Expander(const World& level, int width, int height, Ending ending, MemoryBudget* memory = nullptr);
-    // The kept worlds read the held keys from this object.
     Expander(const Expander&) = delete;
     Expander& operator=(const Expander&) = delete;
 
     const Node& root() const { return root_; }
     // The world with no block placed: the walls and the princess.
-    const World& level() const { return *worlds_[0]; }
+    const World& level() const { return games_[0]->world(); }
     const std::vector<Lying>& lying() const { return lying_; }
     // The level's height in pixels: below it the knight has fallen out.
     int height() const { return height_; }
@@ -70,17 +69,15 @@ private:
 
     Node from_world(const World& w, const Node& parent) const;
     void sync_tracked(World& w, Tracked& t, const Node& n);
-    void keep_world(std::unique_ptr<World> grown, const Node& child);
+    void keep_game(std::unique_ptr<Session> grown, const Node& child);
 
     Ending ending_;
     MemoryShare memory_;
     size_t world_bytes_;
     size_t counted_worlds_ = 1;  // block counts whose world is counted
-    Camera camera_;
     int height_;
-    HeldKeys keys_;
-    // worlds_[n]: a world with n placed gifts, into which states with n are restored.
-    std::vector<std::unique_ptr<World>> worlds_;
+    // games_[n]: a game with n placed gifts, into which states with n are restored.
+    std::vector<std::unique_ptr<Session>> games_;
     std::vector<Tracked> tracked_;
     std::vector<Lying> lying_;
     Node root_;

@@ -32,7 +32,7 @@ Knight walked_with_keys(int frames)
 {
     Game game;
     start_game(game);
-    game.session->read_held = [] { return HeldKeys{false, true, true}; };
+    game.script_held = HeldKeys{false, true, true};
     run_frame(game, {key_press_event(SDLK_SPACE)});
     for (int i = 1; i < frames; ++i)
         run_frame(game, {});

@@ -79,10 +79,10 @@ int main(int argc, char** argv)
     Game game;
     start_game(game);
     ScriptPlayer player(script);
-    game.session->read_held = [&player] { return player.held(); };
     for (ScriptPlayer::Step step; game.session->run && (step = player.next()) != ScriptPlayer::Step::end;) {
         if (step != ScriptPlayer::Step::frame)
             continue;
+        game.script_held = player.held();
         run_frame(game, player.events());
         if (player.frame() % every == 0)
             tally.add("frame " + std::to_string(player.frame()), black_share(game, rows));

@@ -84,7 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string level = level_of(data, size);
     World world;
     HeldKeys keys;
-    world.held_keys = [&keys] { return keys; };
     auto [width, height] = load_map_text(world, level, "level");
     Camera camera(width, height);
 
@@ -109,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (b & 8)
             handle_input(world, press_s, true);
         for (int n = 1 + (b >> 4); n > 0 && frames < MOST_FRAMES; --n, ++frames) {
-            update_world(world, camera);
+            update_world(world, camera, keys);
             require_all_inside(world);
         }
     }

@@ -3,6 +3,8 @@
 
 #include "support.h"
 
+#include "sim/session.h"
+
 TEST(Frame, TheMusicKeyAndThePauseMenusMusicLineTurnTheMusicOffAndOn)
 {
     struct Case {
@@ -30,24 +32,23 @@ TEST(Frame, TheMusicKeyAndThePauseMenusMusicLineTurnTheMusicOffAndOn)
          ScreenState::pause},
     };
     for (const Case& c : cases) {
-        Sim sim("\n.x..y\n11111\n");
-        ScreenState state = c.state;
-        bool run = true;
-        Controls controls;
-        step_frame(sim.world, *sim.camera, state, run, END_SCREEN_GRACE, c.presses, controls);
-        EXPECT_EQ(controls.music_on, c.music_on) << c.what;
-        EXPECT_EQ(state, c.after) << c.what;
-        EXPECT_TRUE(run) << c.what;
+        Session s("\n.x..y\n11111\n", "level");
+        s.state = c.state;
+        s.end_frames = END_SCREEN_GRACE;
+        s.step({{}, c.presses});
+        EXPECT_EQ(s.controls.music_on, c.music_on) << c.what;
+        EXPECT_EQ(s.state, c.after) << c.what;
+        EXPECT_TRUE(s.run) << c.what;
     }
 }
 
 TEST(Frame, RestartFromTheMenuAsksForTheLevelBackAndPlaysOn)
 {
-    Sim sim("\n.x..y\n11111\n");
-    ScreenState state = ScreenState::pause;
-    bool run = true;
-    Controls controls;
-    EXPECT_FALSE(take_press(sim.world, state, run, 0, presses::S, controls));
-    EXPECT_TRUE(take_press(sim.world, state, run, 0, presses::RETURN, controls));
-    EXPECT_EQ(state, ScreenState::game);
+    Session s("\n.x..y\n11111\n", "level");
+    s.state = ScreenState::pause;
+    s.take({presses::S});
+    EXPECT_EQ(s.restarts, 0);
+    s.take({presses::RETURN});
+    EXPECT_EQ(s.restarts, 1);
+    EXPECT_EQ(s.state, ScreenState::game);
 }

@@ -174,22 +174,19 @@ TEST(Camera, CentresTheTargetInsideTheLevel)
 
 TEST(LyingGifts, AnimateOnEveryFrameThatEndsInTheGameScreen)
 {
-    World world;
-    load_map_text(world, "ah\nx", "level.txt");
-    Camera camera(128, 128);
-    ScreenState state = ScreenState::start;
-    bool run = true;
+    Session s("ah\nx", "level.txt");
+    const World& world = s.world();
     // The title's frames leave them still; the key that starts the game
     // starts them too, in the same frame.
     for (int frame = 0; frame < 5; ++frame)
-        step_frame(world, camera, state, run, 0, {});
+        s.step({});
     EXPECT_EQ(world.lying_gifts[0].sprite.timer.first, 0);
     std::vector<int> flower_frames;
     for (int frame = 1; frame <= 61; ++frame) {
         Presses presses;
         if (frame == 1)
             presses.push_back(presses::RETURN);
-        step_frame(world, camera, state, run, 0, presses);
+        s.step({{}, presses});
         flower_frames.push_back(world.lying_gifts[0].sprite.frame);
         EXPECT_EQ(world.lying_gifts[1].sprite.frame, 0) << "a tower has one image";
     }

@@ -23,12 +23,10 @@ std::string where(const Session& s)
 // Starts the game, takes the flower and walks right with it for a while.
 void play_a_little(Session& s)
 {
-    s.step({presses::RETURN});
-    s.step({presses::S});
-    s.held = {false, true, false};
+    s.step({{}, {presses::RETURN}});
+    s.step({{}, {presses::S}});
     for (int i = 0; i < 40; ++i)
-        s.step({});
-    s.held = {};
+        s.step({{false, true, false}, {}});
 }
 
 TEST(Session, RestartFromThePausePutsTheLevelBackAsItStarted)
@@ -47,11 +45,11 @@ TEST(Session, RestartFromThePausePutsTheLevelBackAsItStarted)
         ASSERT_NE(where(*restarted), where(*make())) << "the walk changed nothing";
         // Pause, down to restart, choose: back in play on the level as it
         // was, and a press later in the same frame acts on it.
-        restarted->step({presses::P, presses::S, presses::RETURN, presses::S});
+        restarted->step({{}, {presses::P, presses::S, presses::RETURN, presses::S}});
         EXPECT_EQ(restarted->state, ScreenState::game);
         EXPECT_EQ(restarted->restarts, 1);
         auto again = make();
-        again->step({presses::RETURN, presses::S});
+        again->step({{}, {presses::RETURN, presses::S}});
         EXPECT_EQ(where(*restarted), where(*again));
         EXPECT_EQ(where(*again).find("carrying flower") != std::string::npos, true);
         // And it plays on as a fresh start does.
@@ -64,19 +62,38 @@ TEST(Session, RestartFromThePausePutsTheLevelBackAsItStarted)
 TEST(Session, TheEndScreenClosesOnAKeyOnlyAfterItsGrace)
 {
     Session s("\n.x.y\n1111\n", "level");
-    s.held = {false, true, false};
+    const HeldKeys right{false, true, false};
     long frames = 0;
-    for (bool ended = s.step({presses::RETURN}); !ended; ended = s.step({}))
+    for (bool ended = s.step({right, {presses::RETURN}}); !ended; ended = s.step({right, {}}))
         ASSERT_LT(++frames, 600) << "never reached her";
     EXPECT_EQ(s.state, ScreenState::end);
     EXPECT_EQ(s.end_frames, 1);
     for (long shown = 1; shown < END_SCREEN_GRACE; ++shown) {
-        s.step({presses::OTHER});
+        s.step({{}, {presses::OTHER}});
         ASSERT_TRUE(s.run) << "closed after " << shown << " frames";
     }
     EXPECT_EQ(s.end_frames, END_SCREEN_GRACE);
-    s.step({presses::OTHER});
+    s.step({{}, {presses::OTHER}});
     EXPECT_FALSE(s.run);
+}
+
+TEST(Session, ACopyPlaysOnApartAndRestartsFromTheSameLevel)
+{
+    Session s(LEVEL, "level");
+    play_a_little(s);
+    Session copy(s);
+    ASSERT_EQ(where(copy), where(s));
+    // The copy sets the flower down as a block; the original is untouched.
+    copy.step({{}, {presses::S}});
+    for (int i = 0; i < 10; ++i)
+        s.step({{false, true, false}, {}});
+    EXPECT_EQ(copy.world().blocks.size(), 1u);
+    EXPECT_EQ(s.world().blocks.size(), 0u);
+    EXPECT_NE(where(copy), where(s));
+    copy.step({{}, {presses::P, presses::S, presses::RETURN}});
+    Session fresh(LEVEL, "level");
+    fresh.step({{}, {presses::RETURN}});
+    EXPECT_EQ(where(copy), where(fresh));
 }
 
 }  // namespace

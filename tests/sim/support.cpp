@@ -5,7 +5,6 @@ namespace orvellin {
 
 Sim::Sim(const std::string& level)
 {
-    world.held_keys = [this] { return keys; };
     auto [width, height] = load_map_text(world, level, "level");
     camera = std::make_unique<Camera>(width, height);
 }
@@ -13,7 +12,7 @@ Sim::Sim(const std::string& level)
 void Sim::step(int frames)
 {
     for (int i = 0; i < frames; ++i)
-        update_world(world, *camera);
+        update_world(world, *camera, keys);
 }
 
 Block& Sim::place(const std::string& kind, int x, int y)

@@ -9,6 +9,7 @@
 #include "sim/input.h"
 #include "sim/level.h"
 #include "sim/rules.h"
+#include "sim/session.h"
 #include "sim/world.h"
 
 #include <gtest/gtest.h>

@@ -228,7 +228,7 @@ class Game {
 public:
     Game(const World& level, int width, int height) : session_(level, width, height), height_(height)
     {
-        session_.step(presses_of({key_press_event(SDLK_RETURN)}));
+        session_.step({{}, presses_of({key_press_event(SDLK_RETURN)})});
     }
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -236,11 +236,10 @@ public:
     // True when the game reached the end screen in the move.
     bool play(Move move)
     {
-        session_.held = move.keys;
         const Presses s_key = presses_of({key_press_event(SDLK_s)}), none;
         for (int f = 0; f < move.frames; ++f) {
             ++frames_;
-            if (session_.step(f == 0 && move.press_s ? s_key : none)) {
+            if (session_.step({move.keys, f == 0 && move.press_s ? s_key : none})) {
                 move.frames = f + 1;
                 moves_.push_back(move);
                 return true;

@@ -27,8 +27,7 @@ struct Playing {
     explicit Playing(const std::string& level) : session(level, "level.txt") {}
     void frame(const Frame& f)
     {
-        session.held = f.keys;
-        session.step(f.presses);
+        session.step({f.keys, f.presses});
     }
     World& world() { return session.world(); }
 
