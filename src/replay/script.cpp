@@ -2,6 +2,7 @@
 #include "replay/script.h"
 
 #include "app/key_events.h"
+#include "app/keys.h"
 #include "core/files.h"
 
 #include <algorithm>
@@ -265,6 +266,11 @@ QueuedEvents ScriptPlayer::queued() const
 {
     const Directive* steps = script_.steps.data();
     return {steps + frame_first_, steps + frame_last_};
+}
+
+FrameInput ScriptPlayer::input() const
+{
+    return {held_, presses_of(events())};
 }
 
 const std::vector<SDL_Event>& ScriptPlayer::events() const

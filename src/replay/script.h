@@ -5,6 +5,7 @@
 // front end that plays a script (the replay driver, the page, the solver's
 // check of its routes, the tests) plays it through ScriptPlayer.
 
+#include "sim/input.h"
 #include "sim/world.h"
 
 #include <SDL_events.h>
@@ -114,6 +115,9 @@ public:
     // The same made into platform events, once asked for; for front ends
     // that play short scripts of their own.
     const std::vector<SDL_Event>& events() const;
+    // The frame in the game's own terms, for a front end that plays it with
+    // no window: what the knight holds and what was pressed.
+    FrameInput input() const;
     const std::string& shot() const { return script_.files[shot_]; }
     long shot_line() const { return script_.shot_lines[shot_]; }
     // Frames handed out so far.

@@ -40,7 +40,7 @@ std::string replay_failure(const std::string& text, const World& level, int widt
         // The clock is read every 256 frames: reading it costs more than a frame.
         if ((++played & 255) == 0 && std::chrono::steady_clock::now() >= deadline)
             return "the time ran out before its replay ended";
-        game.step({player.held(), presses_of(player.events())});
+        game.step(player.input());
     }
     if (game.state != ScreenState::end)
         return "the replay does not end on the end screen";

@@ -26,7 +26,7 @@ std::vector<Frame> frames_of(const std::string& script_text)
     std::vector<Frame> frames;
     for (ScriptPlayer::Step step; (step = player.next()) != ScriptPlayer::Step::end;)
         if (step == ScriptPlayer::Step::frame)
-            frames.push_back({player.held(), presses_of(player.events())});
+            frames.push_back(player.input());
     return frames;
 }
 

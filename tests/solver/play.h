@@ -14,10 +14,7 @@ namespace orvellin::testing {
 std::string read_file(const std::string& path);
 
 // One frame of a script: the keys held and the presses made in it.
-struct Frame {
-    HeldKeys keys;
-    Presses presses;
-};
+using Frame = FrameInput;
 
 // Every frame a script runs, as ScriptPlayer hands them out.
 std::vector<Frame> frames_of(const std::string& script_text);
@@ -27,7 +24,7 @@ struct Playing {
     explicit Playing(const std::string& level) : session(level, "level.txt") {}
     void frame(const Frame& f)
     {
-        session.step({f.keys, f.presses});
+        session.step(f);
     }
     World& world() { return session.world(); }
 
