@@ -6,6 +6,7 @@
 #include "sim/entities.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -142,45 +143,120 @@ namespace {
 // The part of the window where the level shows, inside the frame and above
 // the panels.
 constexpr SDL_Rect PLAYFIELD{12, 12, WIDTH - 24, 504};
-// How far in from the playfield's edge the arrow's tip stays, and its size.
+// How far in from the playfield's edge the arrow's tip stays, and its size:
+// a head and a shaft behind it, so that it reads as pointing, not as "up".
 constexpr int POINTER_INSET = 36;
-constexpr int POINTER_LENGTH = 26;
-constexpr int POINTER_HALF_WIDTH = 13;
+constexpr double HEAD_LENGTH = 18;
+constexpr double HEAD_HALF_WIDTH = 12;
+constexpr double SHAFT_LENGTH = 22;
+constexpr double SHAFT_HALF_WIDTH = 4;
+constexpr double RIM = 2;
+// How far beyond its place the arrow may move out, over the frame, to keep
+// off the knight, and the room it leaves him.
+constexpr int POINTER_GIVE = POINTER_INSET + 8;
+constexpr int KNIGHT_MARGIN = 4;
 
 struct Point {
     double x;
     double y;
 };
 
-// Fills the triangle a-b-c row by row, each row one rectangle.
-void fill_triangle(SDL_Surface* surface, Point a, Point b, Point c, Uint32 colour)
+// A convex polygon of at most four corners: the arrow's head or shaft.
+struct Shape {
+    std::array<Point, 4> corners{};
+    int count = 0;
+};
+
+// Fills the convex shape row by row: the pixels whose centres lie inside,
+// found from the edges alone and written straight into a 32-bit picture (a
+// call a row would cost the arrow more than its pixels).
+void fill_convex(SDL_Surface* surface, const Shape& shape, Uint32 colour)
 {
-    const auto side = [](Point p, Point q, double x, double y) {
-        return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+    struct Edge {
+        double top, bottom, x_at_top, slope;
     };
-    const int top = static_cast<int>(std::floor(std::min({a.y, b.y, c.y})));
-    const int bottom = static_cast<int>(std::ceil(std::max({a.y, b.y, c.y})));
-    const int left = static_cast<int>(std::floor(std::min({a.x, b.x, c.x})));
-    const int right = static_cast<int>(std::ceil(std::max({a.x, b.x, c.x})));
-    for (int y = top; y <= bottom; ++y) {
-        int first = right + 1;
-        int last = left - 1;
-        for (int x = left; x <= right; ++x) {
-            const double px = x + 0.5;
-            const double py = y + 0.5;
-            const double ab = side(a, b, px, py);
-            const double bc = side(b, c, px, py);
-            const double ca = side(c, a, px, py);
-            if ((ab >= 0 && bc >= 0 && ca >= 0) || (ab <= 0 && bc <= 0 && ca <= 0)) {
-                first = std::min(first, x);
-                last = std::max(last, x);
-            }
+    std::array<Edge, 4> edges{};
+    int edge_count = 0;
+    double top = shape.corners[0].y, bottom = top;
+    for (int i = 0; i < shape.count; ++i) {
+        const Point& a = shape.corners[i];
+        const Point& b = shape.corners[(i + 1) % shape.count];
+        top = std::min(top, a.y);
+        bottom = std::max(bottom, a.y);
+        if (a.y == b.y)
+            continue;  // its ends are met by the edges beside it
+        const Point& upper = a.y < b.y ? a : b;
+        const Point& lower = a.y < b.y ? b : a;
+        edges[edge_count++] = {upper.y, lower.y, upper.x, (lower.x - upper.x) / (lower.y - upper.y)};
+    }
+    const bool direct = surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface);
+    // Cut toward zero, not rounded down: what that gets wrong lies left of
+    // or above the picture, where nothing is drawn anyway.
+    const int first_row = std::max(0, static_cast<int>(top));
+    const int last_row = std::min(surface->h - 1, static_cast<int>(bottom) + 1);
+    for (int y = first_row; y <= last_row; ++y) {
+        const double cy = y + 0.5;
+        double first = 1e9, last = -1e9;
+        for (int i = 0; i < edge_count; ++i) {
+            const Edge& e = edges[i];
+            if (cy < e.top || cy > e.bottom)
+                continue;
+            const double x = e.x_at_top + (cy - e.top) * e.slope;
+            first = std::min(first, x);
+            last = std::max(last, x);
         }
-        if (first <= last) {
-            SDL_Rect row{first, y, last - first + 1, 1};
+        // Pixels whose centres x + 0.5 lie within [first, last].
+        if (last < 0.5)
+            continue;
+        const double left = first - 0.5;
+        const int cut = static_cast<int>(left);
+        const int from = std::max(0, cut + (left > cut ? 1 : 0));
+        const int to = std::min(surface->w - 1, static_cast<int>(last - 0.5));
+        if (from > to)
+            continue;
+        if (direct) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+            std::fill(row + from, row + to + 1, colour);
+        } else {
+            SDL_Rect row{from, y, to - from + 1, 1};
             SDL_FillRect(surface, &row, colour);
         }
     }
+}
+
+// The arrow's two parts with its tip at `tip`, pointing along (ux, uy),
+// grown by `grow` on every side.
+std::array<Shape, 2> arrow_parts(Point tip, double ux, double uy, double grow)
+{
+    const double px = -uy, py = ux;
+    auto at = [&](double back, double side) {
+        return Point{tip.x - ux * back + px * side, tip.y - uy * back + py * side};
+    };
+    // The head's tip moves out further than its sides, as a sharp corner's
+    // outline does.
+    Shape head{{at(-grow * 2, 0), at(HEAD_LENGTH + grow, HEAD_HALF_WIDTH + grow * 2),
+                at(HEAD_LENGTH + grow, -HEAD_HALF_WIDTH - grow * 2)},
+               3};
+    const double w = SHAFT_HALF_WIDTH + grow;
+    Shape shaft{{at(HEAD_LENGTH - 1, w), at(HEAD_LENGTH + SHAFT_LENGTH + grow, w),
+                 at(HEAD_LENGTH + SHAFT_LENGTH + grow, -w), at(HEAD_LENGTH - 1, -w)},
+                4};
+    return {head, shaft};
+}
+
+SDL_Rect bounds_of(const std::array<Shape, 2>& parts)
+{
+    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+    for (const Shape& part : parts)
+        for (int i = 0; i < part.count; ++i) {
+            const Point& p = part.corners[i];
+            left = std::min(left, p.x);
+            top = std::min(top, p.y);
+            right = std::max(right, p.x);
+            bottom = std::max(bottom, p.y);
+        }
+    const int x = static_cast<int>(std::floor(left)), y = static_cast<int>(std::floor(top));
+    return SDL_Rect{x, y, static_cast<int>(std::ceil(right)) - x + 1, static_cast<int>(std::ceil(bottom)) - y + 1};
 }
 
 }  // namespace
@@ -191,7 +267,10 @@ void draw_princess_pointer(Screen& screen, const World& world, const Camera& cam
         return;
     const PixelRect& princess = world.princess->rect;
     const PixelRect seen{camera.x + PLAYFIELD.x, camera.y + PLAYFIELD.y, PLAYFIELD.w, PLAYFIELD.h};
-    if (princess.overlaps(seen))
+    // While any of her is out of view: a sliver of her at the edge is easily
+    // missed.
+    if (princess.left() >= seen.left() && princess.right() <= seen.right() && princess.top() >= seen.top() &&
+        princess.bottom() <= seen.bottom())
         return;
     // From the playfield's centre towards her, to where that line leaves the
     // inset box: the arrow's tip.
@@ -207,16 +286,28 @@ void draw_princess_pointer(Screen& screen, const World& world, const Camera& cam
     const double reach = std::min(dx != 0 ? half_w / std::abs(dx) : 1e9, dy != 0 ? half_h / std::abs(dy) : 1e9);
     const double ux = dx / length;
     const double uy = dy / length;
-    const Point tip{cx + dx * reach, cy + dy * reach};
-    const auto triangle = [&](double grow, Uint32 colour) {
-        const Point back{tip.x - ux * (POINTER_LENGTH + grow), tip.y - uy * (POINTER_LENGTH + grow)};
-        const double w = POINTER_HALF_WIDTH + grow;
-        fill_triangle(screen.surface, {tip.x + ux * grow, tip.y + uy * grow}, {back.x - uy * w, back.y + ux * w},
-                      {back.x + uy * w, back.y - ux * w}, colour);
-    };
-    // A dark rim first, so the gold reads on the pale moon and the stones.
-    triangle(3, SDL_MapRGB(screen.surface->format, 0x1a, 0x14, 0x2e));
-    triangle(0, SDL_MapRGB(screen.surface->format, 0xff, 0xd5, 0x4a));
+    // Never over the knight: where the camera stops at the level's edge he
+    // can stand under the arrow's place, and it moves out towards the
+    // frame, or is left out if even that would cover him.
+    const PixelRect& knight = world.player->rect;
+    const SDL_Rect him{knight.left() - camera.x - KNIGHT_MARGIN, knight.top() - camera.y - KNIGHT_MARGIN,
+                       knight.w + 2 * KNIGHT_MARGIN, knight.h + 2 * KNIGHT_MARGIN};
+    for (int out = 0; out <= POINTER_GIVE; out += 4) {
+        const Point tip{cx + dx * reach + ux * out, cy + dy * reach + uy * out};
+        const auto rim = arrow_parts(tip, ux, uy, RIM);
+        const SDL_Rect box = bounds_of(rim);
+        if (SDL_HasIntersection(&box, &him))
+            continue;
+        // A dark rim first, so the gold reads on the pale moon and the stones.
+        const Uint32 dark = SDL_MapRGB(screen.surface->format, 0x1a, 0x14, 0x2e);
+        for (const Shape& part : rim)
+            fill_convex(screen.surface, part, dark);
+        const auto gold = arrow_parts(tip, ux, uy, 0);
+        const Uint32 colour = SDL_MapRGB(screen.surface->format, 0xff, 0xd5, 0x4a);
+        for (const Shape& part : gold)
+            fill_convex(screen.surface, part, colour);
+        return;
+    }
 }
 
 }  // namespace orvellin

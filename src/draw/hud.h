@@ -46,8 +46,8 @@ void draw_legend(Screen& screen, TTF_Font* font, const KeyLabels& keys = key_lab
 // a point where S would set it down (`here`), red with the gift dimmed where
 // not; `shake` moves it sideways by that many pixels.
 void draw_carried(Screen& screen, const World& world, const Camera& camera, bool here, int shake = 0);
-// While the princess is out of view, a gold arrow at the edge of the view
-// points the way to her.
+// While any of the princess is out of view, a gold arrow near the edge of
+// the view points the way to her, never over the knight.
 void draw_princess_pointer(Screen& screen, const World& world, const Camera& camera);
 
 }  // namespace orvellin

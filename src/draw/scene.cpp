@@ -50,8 +50,9 @@ void draw_world(Screen& screen, SceneIndex& scene, const Fonts& fonts, const Wor
         draw_object(screen, *world.princess, camera);
     draw_object(screen, *world.player, camera);
     draw_carried(screen, world, camera, set_down_here, badge_shake);
-    draw_princess_pointer(screen, world, camera);
     draw_image(screen, frames_of("frame", "idle").front(), 0, 0, false);
+    // Over the frame, which it may overlap to keep off the knight.
+    draw_princess_pointer(screen, world, camera);
     draw_legend(screen, fonts.legend, keys);
     draw_inventory(screen, world, fonts.ui);
     draw_princess_message(screen, world, fonts.ui, refusal);

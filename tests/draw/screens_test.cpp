@@ -206,7 +206,7 @@ TEST(Drawing, ChangesNothingOfTheWorld)
     EXPECT_EQ(state(), before);
 }
 
-TEST(PrincessPointer, PointsFromTheViewsEdgeWhileSheIsOutOfView)
+TEST(PrincessPointer, PointsFromTheViewsEdgeWhileAnyOfHerIsOutOfViewAndNeverOverTheKnight)
 {
     // Where the gold of the arrow lies in the playfield (x 12..947,
     // y 12..515), by thirds of its width and height: -1, 0 or 1 each way.
@@ -225,6 +225,12 @@ TEST(PrincessPointer, PointsFromTheViewsEdgeWhileSheIsOutOfView)
          true, -1, 0},
         {"high above", ".y\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n.x\n11\n", true, 0, -1},
         {"in view", "\n\n\n.x....y\n11111111\n", false, 0, 0},
+        // Ten rows, as high as the window: the floor lies under the panel,
+        // and her feet and the knight's with it.
+        {"her feet behind the panel", "\n\n\n\n\n\n\n\n.x.........y\n1111111111111\n", true, 1, 1},
+        // Where the arrow would stand the knight does: it moves out over
+        // the frame.
+        {"the knight under its place", "\n\n\n\n\n\n\n\n...........x.y\n11111111111111\n", true, 1, 1},
         {"no princess", "\n\n\n.x\n11\n", false, 0, 0},
     };
     constexpr std::uint32_t GOLD = 0xffd54a;
@@ -248,6 +254,13 @@ TEST(PrincessPointer, PointsFromTheViewsEdgeWhileSheIsOutOfView)
             continue;
         }
         ASSERT_GT(count, 100);
+        const PixelRect& knight = sim.knight().rect;
+        long over_knight = 0;
+        for (int y = std::max(0, knight.top() - sim.camera->y); y < std::min(640, knight.bottom() - sim.camera->y); ++y)
+            for (int x = std::max(0, knight.left() - sim.camera->x); x < std::min(960, knight.right() - sim.camera->x);
+                 ++x)
+                over_knight += canvas.at(x, y) == GOLD;
+        EXPECT_EQ(over_knight, 0) << "the arrow covers the knight";
         const long x = sum_x / count, y = sum_y / count;
         EXPECT_EQ(x < 324 ? -1 : x < 636 ? 0 : 1, c.across) << x << "," << y;
         EXPECT_EQ(y < 180 ? -1 : y < 348 ? 0 : 1, c.down) << x << "," << y;
