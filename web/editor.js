@@ -8,48 +8,31 @@
 // What the tests read is on window.editor.
 'use strict';
 (function () {
-  const TILE = 64;
-  // Each tile the level file knows, in the palette's order. Its key: a
-  // digit for a wall, Shift and its letter for the others, '.' for empty.
-  const TILES = [
-    { ch: '1', label: 'brick', name: 'Wall: brick', image: 'wall_brick' },
-    { ch: '2', label: 'top', name: 'Wall: top edge', image: 'wall_n' },
-    { ch: '3', label: 'top-left', name: 'Wall: top-left corner', image: 'wall_nw' },
-    { ch: '4', label: 'top-right', name: 'Wall: top-right corner', image: 'wall_ne' },
-    { ch: '5', label: 'full', name: 'Wall: full', image: 'wall_all' },
-    { ch: '6', label: 'right', name: 'Wall: right edge', image: 'wall_e' },
-    { ch: '7', label: 'left', name: 'Wall: left edge', image: 'wall_w' },
-    { ch: '9', label: 'inside', name: 'Wall: inside', image: 'wall_full' },
-    { ch: 'x', label: 'knight', name: "The knight's start", image: 'knight_idle_1', layer: 'figure' },
-    { ch: 'y', label: 'princess', name: 'The princess', image: 'princess_idle_1', layer: 'figure' },
-    { ch: 'a', label: 'flower', name: 'Gift: flower', image: 'flower_idle_1', layer: 'gift' },
-    { ch: 'b', label: 'bunny', name: 'Gift: bunny', image: 'bunny_idle_1', layer: 'gift' },
-    { ch: 'c', label: 'crown', name: 'Gift: crown', image: 'crown_idle_1', layer: 'gift' },
-    { ch: 'd', label: 'cat', name: 'Gift: cat', image: 'cat_idle_1', layer: 'gift' },
-    { ch: 'e', label: 'horse', name: 'Gift: horse', image: 'horse_idle_1', layer: 'gift' },
-    { ch: 'f', label: 'tree', name: 'Gift: tree', image: 'tree_idle_1', layer: 'gift' },
-    { ch: 'g', label: 'house', name: 'Gift: house', image: 'house_idle_1', layer: 'gift' },
-    { ch: 'h', label: 'tower', name: 'Gift: tower', image: 'tower_idle_1', layer: 'gift' },
-    { ch: 'i', label: 'dragon', name: 'Gift: dragon', image: 'dragon_idle_1', layer: 'gift' },
-    { ch: 'j', label: 'star', name: 'Gift: star', image: 'star_idle_1', layer: 'gift' },
-    { ch: 'k', label: 'moon', name: 'The moon (behind everything)', image: 'moon_idle', layer: 'back' },
-    { ch: '.', label: 'empty', name: 'Empty', image: null },
-  ];
+  // The game's facts (orvellin-tables.js, written by the build from the
+  // game's own tables): its tiles, their art and letters, the endings.
+  const GAME = window.OrvellinTables;
+  const TILE = GAME.tile;
+  const EMPTY = GAME.empty;
+  // How the editor draws and keys a tile of each of the game's layers.
+  const DRAWN = { background: 'back', wall: 'wall', gift: 'gift', knight: 'figure', princess: 'figure' };
+  const KIND = { wall: 'Wall: ', gift: 'Gift: ' };
+  const title = (t) => (KIND[t.layer] ? KIND[t.layer] + t.words : t.words[0].toUpperCase() + t.words.slice(1));
+  // Each tile the level file knows, in the table's order. Its key: a digit
+  // for a digit's tile, Shift and its letter for the others, the empty
+  // letter for empty space.
+  const TILES = GAME.tiles.map((t) => ({ ch: t.letter, label: t.words, name: title(t), image: t.art,
+                                         layer: DRAWN[t.layer] }))
+    .concat([{ ch: EMPTY, label: 'empty', name: 'Empty', image: null, layer: null }]);
   const BY_CHAR = new Map(TILES.map((t) => [t.ch, t]));
   // The game keeps one knight and one princess: the last read. Placing one
   // moves it, so that the level shows what will be played.
-  const ONLY_ONE = new Set(['x', 'y']);
+  const ONLY_ONE = new Set(GAME.tiles.filter((t) => t.layer === 'knight' || t.layer === 'princess').map((t) => t.letter));
   // Drawn back to front, as the game does: the moon, walls, gifts, figures.
   const LAYERS = ['back', 'wall', 'gift', 'figure'];
   const ZOOMS = [1 / 8, 3 / 16, 1 / 4, 3 / 8, 1 / 2, 3 / 4, 1];
   const ZOOM_NAMES = ['1/8', '3/16', '1/4', '3/8', '1/2', '3/4', '1'];
-  const ENDINGS = ['all', 'star', 'impressed', 'tasteful'];
-  const ENDING_WHAT = {
-    all: 'every gift kind given',
-    star: 'the star given',
-    impressed: 'an impressive gift given',
-    tasteful: 'other gifts, or none',
-  };
+  const ENDINGS = GAME.endings.map((ending) => ending.name);
+  const ENDING_WHAT = Object.fromEntries(GAME.endings.map((ending) => [ending.name, ending.earnedBy]));
   // A level file is a few kilobytes; this is far more than any, and far
   // less than would trouble the page.
   const MOST_BYTES = 4 * 1024 * 1024;
@@ -60,35 +43,34 @@
   const api = window.editor = { firstFrameMs: null, artMs: null, check: null, answers: {}, ready: false };
 
   // --- The level: rows of single characters, all of one length.
-  let grid = [['.']];
+  let grid = [[EMPTY]];
   const width = () => grid[0].length;
   const height = () => grid.length;
   const levelText = (rows) => rows.map((row) => row.join('') + '\n').join('');
   const text = () => levelText(grid);
   api.text = text;
 
-  // Read as the game reads it (any line end, a byte-order mark skipped,
-  // white space at both ends of a line removed); a character the game takes
-  // for empty space becomes '.'. Shorter rows are padded with '.' to the
-  // widest: the editor keeps every row the same length.
-  // The editor holds every tile of the level's rectangle, and a file or a
-  // link of a few megabytes could claim billions of them (a long line and
-  // many lines); the game's own checks stop at the same size.
-  const MOST_TILES = 1 << 20;
+  // Read by the game's own reader (through the editor's module), so that
+  // the editor holds the level the game will play: as wide as its first
+  // row, a column per character of UTF-8 text, a byte-order mark skipped,
+  // the last knight and princess kept. `source` is a level file's bytes,
+  // or a text. Throws the reader's one-line refusal.
   function parseLevel(source) {
-    const lines = source.replace(/^\uFEFF/, '').split(/\r\n|\r|\n/);
-    if (lines.length > 1 && lines[lines.length - 1] === '') lines.pop();
-    // Trimmed as the game trims a line: of the ASCII blanks alone.
-    const rows = lines.map((line) => Array.from(line.replace(/^[ \t\v\f]+|[ \t\v\f]+$/g, ''),
-                                                (ch) => (BY_CHAR.has(ch) ? ch : '.')));
-    let widest = 1;
-    for (const row of rows) widest = Math.max(widest, row.length);
-    if (widest * rows.length > MOST_TILES)
-      throw new Error('it is ' + widest + ' by ' + rows.length + ' tiles, more than the editor holds (' + MOST_TILES + ')');
-    return rows.map((row) => row.concat(new Array(widest - row.length).fill('.')));
+    if (!checker) throw new Error("the game's reader (orvellin-editor.js) did not load");
+    const bytes = typeof source === 'string' ? new TextEncoder().encode(source) : source;
+    const at = checker._malloc(Math.max(1, bytes.length));
+    let answer;
+    try {
+      checker.HEAPU8.set(bytes, at);
+      answer = JSON.parse(checker.ccall('orvellin_level', 'string', ['number', 'number'], [at, bytes.length]));
+    } finally {
+      checker._free(at);
+    }
+    if (answer.error) throw new Error(answer.error);
+    return answer.rows.map((row) => Array.from(row));
   }
   function emptyLevel(w, h) {
-    return Array.from({ length: h }, () => new Array(w).fill('.'));
+    return Array.from({ length: h }, () => new Array(w).fill(EMPTY));
   }
 
   // --- Undo: whole texts, one per finished edit (a drag is one edit).
@@ -141,7 +123,7 @@
     if (r < 0 || c < 0 || r >= height() || c >= width() || grid[r][c] === ch) return;
     if (ONLY_ONE.has(ch)) {
       for (const row of grid)
-        for (let i = 0; i < row.length; i++) if (row[i] === ch) row[i] = '.';
+        for (let i = 0; i < row.length; i++) if (row[i] === ch) row[i] = EMPTY;
     }
     grid[r][c] = ch;
     levelChanged();
@@ -162,11 +144,11 @@
     const rows = edge === 'top' || edge === 'bottom';
     if (step < 0 && (rows ? height() : width()) === 1) return;
     begin();
-    if (edge === 'top') step > 0 ? grid.unshift(new Array(width()).fill('.')) : grid.shift();
-    if (edge === 'bottom') step > 0 ? grid.push(new Array(width()).fill('.')) : grid.pop();
+    if (edge === 'top') step > 0 ? grid.unshift(new Array(width()).fill(EMPTY)) : grid.shift();
+    if (edge === 'bottom') step > 0 ? grid.push(new Array(width()).fill(EMPTY)) : grid.pop();
     for (const row of edge === 'left' || edge === 'right' ? grid : []) {
-      if (edge === 'left') step > 0 ? row.unshift('.') : row.shift();
-      else step > 0 ? row.push('.') : row.pop();
+      if (edge === 'left') step > 0 ? row.unshift(EMPTY) : row.shift();
+      else step > 0 ? row.push(EMPTY) : row.pop();
     }
     if (edge === 'top') view.y += step * TILE * view.zoom;
     if (edge === 'left') view.x += step * TILE * view.zoom;
@@ -305,17 +287,14 @@
       r0: Math.max(0, Math.floor(view.y / size)), r1: Math.min(height() - 1, Math.floor((view.y + canvas.clientHeight) / size)),
     };
   }
-  function layerOf(ch) {
-    const tile = BY_CHAR.get(ch);
-    return tile.layer || (tile.image ? 'wall' : null);
-  }
+  const layerOf = (ch) => BY_CHAR.get(ch).layer;
   function drawLayer(layer, seen) {
     const r1 = Math.min(height() - 1, seen.r1 + 2);
     const c0 = Math.max(0, seen.c0 - 5);
     for (let r = seen.r0; r <= r1; r++) {
       const row = grid[r];
       for (let c = c0; c <= seen.c1; c++) {
-        if (row[c] !== '.' && layerOf(row[c]) === layer) drawTile(row[c], c, r);
+        if (row[c] !== EMPTY && layerOf(row[c]) === layer) drawTile(row[c], c, r);
       }
     }
   }
@@ -426,12 +405,13 @@
   function problemsAt(cell) {
     return cellProblems().filter((p) => p.row === cell.r && p.column === cell.c).map((p) => p.text);
   }
+  // The level is read by the module too: the first level waits for it.
   function startChecker() {
     if (typeof window.OrvellinEditor !== 'function') {
       $('verdict').textContent = "The game's checks did not load (orvellin-editor.js): the level cannot be checked.";
-      return;
+      return Promise.resolve();
     }
-    window.OrvellinEditor().then(function (module) {
+    return window.OrvellinEditor().then(function (module) {
       checker = module;
       checkPending = true;
       redraw();
@@ -461,7 +441,14 @@
     if (tool === 'erase' || tool === 'pick') setTool('paint');
   }
   function paletteKey(tile) {
-    return /[0-9]/.test(tile.ch) ? tile.ch : tile.ch === '.' ? '.' : 'Shift+' + tile.ch.toUpperCase();
+    return /[0-9]/.test(tile.ch) || tile.ch === EMPTY ? tile.ch : 'Shift+' + tile.ch.toUpperCase();
+  }
+  // The keys' help, from the tiles the game has.
+  function showTileKeys() {
+    const digits = TILES.filter((t) => /[0-9]/.test(t.ch)), letters = TILES.filter((t) => /[a-z]/.test(t.ch));
+    $('tile-keys').textContent = digits.map((t) => t.ch).join(', ') + ': the walls (' +
+      digits.map((t) => t.ch + ' ' + t.label).join(', ') + '); Shift and a tile\'s letter (' +
+      letters.map((t) => t.ch.toUpperCase() + ' ' + t.label).join(', ') + '); ' + EMPTY + ' empty.';
   }
   function buildPalette() {
     const palette = $('palette');
@@ -511,7 +498,7 @@
       redraw();
       return { kind: 'rect' };
     }
-    setCell(cell.c, cell.r, tool === 'erase' ? '.' : chosen);
+    setCell(cell.c, cell.r, tool === 'erase' ? EMPTY : chosen);
     return { kind: 'paint', last: cell };
   }
   function onPointerMove(event) {
@@ -534,7 +521,7 @@
   // gaps.
   function paintLine(a, b) {
     const steps = Math.max(Math.abs(b.c - a.c), Math.abs(b.r - a.r));
-    const ch = tool === 'erase' ? '.' : chosen;
+    const ch = tool === 'erase' ? EMPTY : chosen;
     for (let i = 1; i <= steps; i++) {
       setCell(Math.round(a.c + (b.c - a.c) * i / steps), Math.round(a.r + (b.r - a.r) * i / steps), ch);
     }
@@ -601,9 +588,10 @@
     const step = event.shiftKey ? 256 : 64;
     if (ARROWS[event.code]) scrollBy(ARROWS[event.code][0] * step, ARROWS[event.code][1] * step);
     else if (event.code === 'Space') spaceDown();
-    else if (event.shiftKey && /^Key[A-KXY]$/.test(event.code)) choose(event.code.slice(3).toLowerCase());
-    else if (!event.shiftKey && /^Digit[1-79]$/.test(event.code)) choose(event.code.slice(5));
-    else if (event.key === '.') choose('.');
+    else if (event.shiftKey && /^Key[A-Z]$/.test(event.code) && BY_CHAR.has(event.code.slice(3).toLowerCase()))
+      choose(event.code.slice(3).toLowerCase());
+    else if (!event.shiftKey && /^Digit\d$/.test(event.code) && BY_CHAR.has(event.code.slice(5))) choose(event.code.slice(5));
+    else if (event.key === EMPTY) choose(EMPTY);
     else if (!event.shiftKey && TOOL_KEYS[event.code]) setTool(TOOL_KEYS[event.code]);
     else if (!event.shiftKey && event.code === 'KeyP') play();
     else return false;
@@ -656,7 +644,8 @@
   // are asked one at a time, so that the budget bounds the whole search;
   // the fewest gifts first, as those searches end soonest, each with its
   // share of what is left, and every gift last, with all that is left.
-  const SEARCH_ORDER = ['tasteful', 'impressed', 'star', 'all'];
+  // The endings' own order goes from the most gifts down.
+  const SEARCH_ORDER = ENDINGS.slice().reverse();
   let worker = null, solvedLevel = null, started = 0, ticker = 0, searching = '', budget = 60, queue = [];
   let current = null;
   api.answers = {};
@@ -808,7 +797,7 @@
       return;
     }
     try {
-      if (load(await file.text())) say('Opened ' + name + '.', true);
+      if (load(new Uint8Array(await file.arrayBuffer()))) say('Opened ' + name + '.', true);
     } catch (error) {
       say(name + ' could not be read: ' + error.message);
     }
@@ -857,7 +846,7 @@
     try {
       const response = await fetch('map.txt');
       if (!response.ok) throw new Error('the site answered with status ' + response.status);
-      return await response.text();
+      return new Uint8Array(await response.arrayBuffer());
     } catch (error) {
       say("The game's level (map.txt) could not be loaded: " + error.message + '. Here is an empty one.');
       return levelText(emptyLevel(16, 10));
@@ -934,13 +923,14 @@
   buildPalette();
   wire();
   setTool('paint');
-  choose('1');
+  choose(TILES[0].ch);
+  showTileKeys();
   showHistory();
   loadArt();
-  startChecker();
+  const checking = startChecker();
   api.load = load;
   api.view = view;
-  startLevel().then(function (source) {
+  Promise.all([startLevel(), checking]).then(function ([source]) {
     load(source, true);
     api.ready = true;
   });

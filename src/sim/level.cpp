@@ -160,7 +160,9 @@ LevelGrid level_grid(const std::string& text, const std::string& file_name)
     const std::vector<std::string_view> rows = level_rows(text);
     if (rows.empty())
         throw GameError(file_name + ": the level file is empty");
-    const auto [width, height] = extent_of(rows);
+    // Plain names: clang 14 (the browser build's) lets no lambda take a
+    // structured binding.
+    const long width = extent_of(rows).first, height = extent_of(rows).second;
     LevelGrid grid{width, height, std::vector<std::string>(static_cast<size_t>(height), std::string(width, EMPTY_TILE))};
     const auto cell = [&grid](std::pair<long, long> at) -> char& {
         return grid.rows[static_cast<size_t>(at.second)][static_cast<size_t>(at.first)];
