@@ -22,12 +22,12 @@ std::vector<TileKind> make_table()
         {'6', "wall_right", "right edge", "wall_e", TileLayer::wall},
         {'7', "wall_left", "left edge", "wall_w", TileLayer::wall},
         {'9', "wall_empty", "inside", "wall_full", TileLayer::wall},
-        {'x', "knight", "the knight's start", "knight_idle_1", TileLayer::knight},
-        {'y', "princess", "the princess", "princess_idle_1", TileLayer::princess},
+        {'x', "knight", "knight", "knight_idle_1", TileLayer::knight},
+        {'y', "princess", "princess", "princess_idle_1", TileLayer::princess},
     };
     for (const GiftKind& gift : GIFTS)
         table.push_back({gift.letter, gift.kind, gift.kind, std::string(gift.kind) + "_idle_1", TileLayer::gift});
-    table.push_back({'k', "moon", "the moon", "moon_idle", TileLayer::background});
+    table.push_back({'k', "moon", "moon", "moon_idle", TileLayer::background});
     return table;
 }
 
