@@ -299,6 +299,9 @@ cp "$here/web/solver-worker.js" "$here/data/map.txt" "$site/"
 for file in editor.html editor.js editor.css; do
     [ ! -e "$here/web/$file" ] || cp "$here/web/$file" "$site/"
 done
+# The editor's modules, one a concern, imported by editor.js.
+mkdir -p "$site/editor"
+cp "$here"/web/editor/*.js "$site/editor/"
 mkdir -p "$site/art"
 for image in "${art[@]}"; do cp "$here/data/sprites/$image.png" "$site/art/"; done
 data_sha256=$(sha256sum <"$site/orvellin.data" | cut -d' ' -f1)

@@ -107,9 +107,11 @@ function nativeFrames(level, ending) {
 // What the editor adds to the site, gzip -9 as a server would send it.
 function transferBytes() {
   const files = ['editor.html', 'editor.js', 'editor.css', 'level-link.js', 'solver-worker.js', 'orvellin-editor.js',
-                 'orvellin-editor.wasm'].map((name) => path.join(site, name));
-  const art = path.join(site, 'art');
-  if (fs.existsSync(art)) for (const name of fs.readdirSync(art)) files.push(path.join(art, name));
+                 'orvellin-editor.wasm', 'orvellin-tables.js'].map((name) => path.join(site, name));
+  for (const folder of ['art', 'editor']) {
+    const under = path.join(site, folder);
+    if (fs.existsSync(under)) for (const name of fs.readdirSync(under)) files.push(path.join(under, name));
+  }
   let sum = 0;
   for (const file of files) if (fs.existsSync(file)) sum += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
   return { sum: sum, count: files.length };
