@@ -205,7 +205,8 @@ if [ "$(cat "$obj/.flags" 2>/dev/null)" != "${game_flags[*]}" ]; then
 fi
 # An object is made again when its source or any header of the game is newer.
 stale() {
-    [ ! -e "$2" ] || [ "$1" -nt "$2" ] || [ -n "$(find "$here/src" "$here/web" -name '*.h' -newer "$2" | head -n1)" ]
+    [ ! -e "$2" ] || [ "$1" -nt "$2" ] ||
+        [ -n "$(find "$here/src" "$here/web" "$here/tools/tables" -name '*.h' -newer "$2" | head -n1)" ]
 }
 # The solver is the level editor's alone: the game's page and the replay
 # driver link none of it. Its program around the search (threads, files,
@@ -216,6 +217,10 @@ layer_sources() {
 mapfile -t core_sources < <(layer_sources "CORE;SIM;KEYS;DRAW;APP;SCRIPT;REPLAY")
 mapfile -t editor_sources < <(layer_sources "CORE;SIM;KEYS;SCRIPT"; layer_sources SOLVER | grep -v -e /pool.cpp -e /command_line.cpp)
 replay_main=$(layer_sources REPLAY_MAIN)
+# The writer of the browser's tables, compiled for Node like the replay driver:
+# it runs here, on the machine that builds, whatever that machine is.
+mapfile -t sim_sources < <(layer_sources "CORE;SIM")
+tables_sources=("$here/tools/tables/tables.cpp" "$here/tools/tables/main.cpp")
 pids=()
 object_of() {
     # One object a source, named by its path under the tree, so that two
@@ -229,7 +234,7 @@ editor_objects=()
 for file in "${editor_sources[@]}" "$here/web/editor_main.cpp"; do editor_objects+=("$(object_of "$file")"); done
 # Each source once, though the game and the editor share most of them.
 mapfile -t all_sources < <(printf '%s\n' "${core_sources[@]}" "${editor_sources[@]}" "$replay_main" \
-    "$here/web/web_main.cpp" "$here/web/editor_main.cpp" | awk '!seen[$0]++')
+    "$here/web/web_main.cpp" "$here/web/editor_main.cpp" "${tables_sources[@]}" | awk '!seen[$0]++')
 for file in "${all_sources[@]}"; do
     o=$(object_of "$file")
     stale "$file" "$o" || continue
@@ -244,6 +249,18 @@ libs=()
 for lib in SDL2_ttf harfbuzz freetype SDL2_image SDL2_mixer SDL2; do libs+=("$prefix/lib/lib$lib.a"); done
 # SDL's JavaScript calls these without saying so; the linker would drop them.
 link_flags=(-O2 -fexceptions -mbulk-memory -sALLOW_MEMORY_GROWTH=1 "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['\$autoResumeAudioContext','\$dynCall']")
+
+# The game's tables for the page and the editor, written by the game's own
+# code; the art the editor draws tiles with is the art they name.
+tables_objects=()
+for file in "${sim_sources[@]}" "${tables_sources[@]}"; do tables_objects+=("$(object_of "$file")"); done
+mkdir -p "$out/tables"
+em++ "${link_flags[@]}" -o "$out/tables/write-tables.js" "${tables_objects[@]}" \
+    -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node
+tables() { node --no-experimental-fetch "$out/tables/write-tables.js" "$@"; }
+tables "$out/tables/orvellin-tables.js"
+mapfile -t art < <(tables --art)
+[ ${#art[@]} -gt 0 ] || { echo "build-web: the tables name no art" >&2; exit 1; }
 
 # The page: the data packed into one file beside it, mounted where the game's
 # entry point looks for it; the data files git tracks, and only those, as in
@@ -267,6 +284,7 @@ page_objects=("${core[@]}" "$(object_of "$here/web/web_main.cpp")")
 uuid=$(sha256sum <"$site/orvellin.data" | sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{12}).*/\1-\2-\3-\4-\5/')
 sed -i -E "s/\"package_uuid\": ?\"[0-9a-f-]+\"/\"package_uuid\":\"$uuid\"/" "$site/orvellin.js"
 cp "$here/web/index.html" "$here/web/page.js" "$here/web/page.css" "$here/web/level-link.js" "$site/"
+cp "$out/tables/orvellin-tables.js" "$site/"
 # Named .txt, so that a host serves it as text to read, not a file to save.
 cp "$here/LICENSE" "$site/LICENSE.txt"
 
@@ -275,14 +293,16 @@ cp "$here/LICENSE" "$site/LICENSE.txt"
 # level to open, and the art it draws a level with, as the game's files.
 (cd "$site" && em++ "${link_flags[@]}" -o orvellin-editor.js "${editor_objects[@]}" \
     -sMODULARIZE=1 -sEXPORT_NAME=OrvellinEditor -sENVIRONMENT=web,worker -sMAXIMUM_MEMORY=2GB \
-    -sEXPORTED_FUNCTIONS=_orvellin_check,_orvellin_solve -sEXPORTED_RUNTIME_METHODS=ccall)
+    -sEXPORTED_FUNCTIONS=_orvellin_check,_orvellin_solve,_orvellin_level,_malloc,_free \
+    -sEXPORTED_RUNTIME_METHODS=ccall,HEAPU8)
 cp "$here/web/solver-worker.js" "$here/data/map.txt" "$site/"
 for file in editor.html editor.js editor.css; do
     [ ! -e "$here/web/$file" ] || cp "$here/web/$file" "$site/"
 done
+# The editor's modules, one a concern, imported by editor.js.
+mkdir -p "$site/editor"
+cp "$here"/web/editor/*.js "$site/editor/"
 mkdir -p "$site/art"
-art=(wall_brick wall_n wall_nw wall_ne wall_all wall_e wall_w wall_full knight_idle_1 princess_idle_1 moon_idle)
-for gift in flower bunny crown cat horse tree house tower dragon star; do art+=("${gift}_idle_1"); done
 for image in "${art[@]}"; do cp "$here/data/sprites/$image.png" "$site/art/"; done
 data_sha256=$(sha256sum <"$site/orvellin.data" | cut -d' ' -f1)
 sed -i "s/@DATA_SHA256@/$data_sha256/" "$site/index.html"

@@ -11,6 +11,7 @@ set(ORVELLIN_CORE_SOURCES
 # The rules and the simulation: no window, no image, font or sound.
 set(ORVELLIN_SIM_SOURCES
   sim/gifts.cpp
+  sim/tiles.cpp
   sim/animations.cpp
   sim/sprite.cpp
   sim/objects.cpp

@@ -7,6 +7,7 @@
 //
 // Each call returns its answer as JSON text, valid until the next call.
 
+#include "core/error.h"
 #include "sim/endings.h"
 #include "sim/level.h"
 #include "sim/level_checks.h"
@@ -115,6 +116,29 @@ nlohmann::json answer_of(const Solution& r, Ending ending, const Searched& level
 }  // namespace
 
 extern "C" {
+
+// {"width": W, "height": H, "rows": ["..."]}: the level's tiles as the game
+// reads the `size` bytes at `bytes` (any bytes: a level file as it is, NULs
+// and broken UTF-8 included), a letter a tile and "." for empty space; or
+// {"error": "..."}, the one line that refuses it.
+EMSCRIPTEN_KEEPALIVE const char* orvellin_level(const char* bytes, double size)
+{
+    const std::string text(bytes, static_cast<size_t>(size));
+    // The editor keeps every tile of the level's rectangle: no more than
+    // the checks look at.
+    const auto [width, height] = level_extent(text);
+    if (width * height > MOST_CHECKED_TILES)
+        return reply({{"error", "it is " + std::to_string(width) + " by " + std::to_string(height) +
+                                    " tiles, more than the editor holds (" + std::to_string(MOST_CHECKED_TILES) + ")"}});
+    if (height > 0 && width == 0)
+        return reply({{"error", "its first line is empty, and the game takes the level's width from it"}});
+    try {
+        const LevelGrid grid = level_grid(text, FILE_NAME);
+        return reply({{"width", grid.width}, {"height", grid.height}, {"rows", grid.rows}});
+    } catch (const GameError& error) {
+        return reply({{"error", error.what()}});
+    }
+}
 
 // {"width": W, "height": H, "problems": [{"row", "column", "text"}]}: the
 // level's size in tiles as the game reads it, and what keeps it from being

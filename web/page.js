@@ -10,7 +10,10 @@
 // small and soon, and the page names it only by a cleaned, short name.
 'use strict';
 (function () {
-  const WIDTH = 960, HEIGHT = 640;
+  // The game's facts (orvellin-tables.js, written by the build from its own
+  // tables): the picture's size, the page's limits.
+  const GAME = window.OrvellinTables;
+  const WIDTH = GAME.width, HEIGHT = GAME.height;
   const canvas = document.getElementById('canvas');
   const status = document.getElementById('status');
   const over = document.getElementById('over');
@@ -169,7 +172,8 @@
   if (touch) {
     document.getElementById('touch').hidden = false;
     for (const button of document.querySelectorAll('#touch button')) {
-      const control = Number(button.dataset.control);
+      // The game's number of the control the button names.
+      const control = GAME.touch.indexOf(button.dataset.control);
       const up = function () {
         if (!button.classList.contains('active')) return;
         button.classList.remove('active');
@@ -469,8 +473,8 @@
     const text = new TextDecoder().decode(bytes);
     clearTimeout(timer);
     const speed = Number(params.get('speed') || '1');
-    // 1 to 4 times as fast: the most frames the page runs on one refresh.
-    const clamped = Number.isFinite(speed) ? Math.min(Math.max(speed, 1), 4) : 1;
+    // Up to as fast as the most frames the page runs on one refresh.
+    const clamped = Number.isFinite(speed) ? Math.min(Math.max(speed, 1), GAME.mostSpeed) : 1;
     Module.arguments = ['--replay', '/replay.txt', String(clamped)];
     Module.preRun.push(function () { FS.writeFile('/replay.txt', text); });
     start();

@@ -17,6 +17,8 @@ namespace orvellin {
 struct TouchControls {
     // In the page's order of its buttons.
     enum Control { left, right, jump, give, pause, count };
+    // The page's buttons name their control by these words.
+    static constexpr const char* NAMES[count] = {"left", "right", "jump", "give", "pause"};
 
     // A finger down on `control`: the key press it stands for.
     SDL_Event press(int control)

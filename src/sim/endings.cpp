@@ -28,6 +28,17 @@ const char* ending_name(Ending ending)
     return "?";
 }
 
+const char* ending_earned_by(Ending ending)
+{
+    switch (ending) {
+    case Ending::all: return "every gift kind given";
+    case Ending::star: return "the star given";
+    case Ending::impressed: return "an impressive gift given";
+    case Ending::tasteful: return "other gifts, or none";
+    }
+    return "";
+}
+
 const char* ending_message(Ending ending)
 {
     switch (ending) {

@@ -12,6 +12,8 @@ constexpr Ending ENDINGS[] = {Ending::all, Ending::star, Ending::impressed, Endi
 
 Ending ending_of(const std::set<std::string>& delivered);
 const char* ending_name(Ending ending);
+// What earns it, in a level maker's words.
+const char* ending_earned_by(Ending ending);
 // The end screen's verdict.
 const char* ending_message(Ending ending);
 const char* end_message(const std::set<std::string>& delivered);

@@ -5,6 +5,7 @@
 #include "core/files.h"
 #include "sim/entities.h"
 #include "sim/gifts.h"
+#include "sim/tiles.h"
 
 #include <algorithm>
 #include <string_view>
@@ -12,21 +13,6 @@
 namespace orvellin {
 
 namespace {
-
-const char* wall_name(char c)
-{
-    switch (c) {
-    case '1': return "wall_brick";
-    case '2': return "wall_top";
-    case '3': return "wall_left_top";
-    case '4': return "wall_right_top";
-    case '5': return "wall_full";
-    case '6': return "wall_right";
-    case '7': return "wall_left";
-    case '9': return "wall_empty";
-    default: return nullptr;
-    }
-}
 
 // Beyond this many rows or columns a tile would lie too far out for its
 // coordinates (and a body's edges) to stay inside 32 bits; such tiles are
@@ -76,11 +62,6 @@ long column_count(std::string_view row)
     return std::count_if(row.begin(), row.end(), starts_column);
 }
 
-bool places_something(char c)
-{
-    return wall_name(c) || c == 'x' || c == 'y' || c == 'k' || gift_of_letter(c);
-}
-
 // Calls `visit(c, column, row)` for each tile of the first `row_count` rows,
 // as far as the columns the loader takes.
 template <typename Visit>
@@ -100,41 +81,63 @@ void for_each_tile(const std::vector<std::string_view>& rows, long row_count, Vi
 
 void place_tile(World& world, char c, int x, int y)
 {
-    if (const char* name = wall_name(c)) {
-        Wall* wall = world.make<Wall>(x, y, name);
+    const TileKind* tile = tile_of_letter(c);
+    if (!tile)
+        return;
+    switch (tile->layer) {
+    case TileLayer::wall: {
+        Wall* wall = world.make<Wall>(x, y, tile->name);
         world.objects.push_back(wall);
         world.colliders.push_back(wall);
         return;
     }
-    switch (c) {
-    case 'x': world.player = world.make<Player>(x, y - TILE); return;
-    case 'y': world.princess = world.make<Princess>(x, y - TILE); return;
-    case 'k': world.background.push_back(world.make<BackgroundObject>("moon", x, y, TILE, TILE)); return;
-    default: break;
-    }
-    if (const GiftKind* gift = gift_of_letter(c)) {
+    case TileLayer::knight: world.player = world.make<Player>(x, y - TILE); return;
+    case TileLayer::princess: world.princess = world.make<Princess>(x, y - TILE); return;
+    case TileLayer::background:
+        world.background.push_back(world.make<BackgroundObject>(tile->name, x, y, TILE, TILE));
+        return;
+    case TileLayer::gift: {
+        const GiftKind* gift = gift_of_letter(c);
         LyingGift entry{PixelRect(x, y, TILE, TILE), Sprite(gift->kind)};
         entry.sprite.timer.second = gift->delay;
         world.lying_gifts.push_back(std::move(entry));
+        return;
     }
+    }
+}
+
+// The rows as the loader takes them: an editor's byte-order mark is no tile
+// (the line reader skips it), and blanks at either end of a line are no
+// columns.
+std::vector<std::string_view> level_rows(const std::string& text)
+{
+    std::vector<std::string_view> rows = split_lines(text);
+    for (auto& row : rows)
+        row = trimmed(row);
+    return rows;
+}
+
+// The level's width and height in tiles: as wide as its first row.
+std::pair<long, long> extent_of(const std::vector<std::string_view>& rows)
+{
+    if (rows.empty())
+        return {0, 0};
+    return {std::min(column_count(rows.front()), MAX_TILES), std::min(static_cast<long>(rows.size()), MAX_TILES)};
 }
 
 }  // namespace
 
 std::pair<int, int> load_map_text(World& world, const std::string& text, const std::string& file_name)
 {
-    // An editor's byte-order mark is no tile: the line reader skips it.
-    std::vector<std::string_view> rows = split_lines(text);
+    std::vector<std::string_view> rows = level_rows(text);
     if (rows.empty())
         throw GameError(file_name + ": the level file is empty");
-    for (auto& row : rows)
-        row = trimmed(row);
 
     long row_count = std::min(static_cast<long>(rows.size()), MAX_TILES);
     // Counted before anything is built, so that a refused level costs no
     // more than its text.
     long placed = 0;
-    for_each_tile(rows, row_count, [&placed](char c, long, long) { placed += places_something(c) ? 1 : 0; });
+    for_each_tile(rows, row_count, [&placed](char c, long, long) { placed += tile_of_letter(c) ? 1 : 0; });
     if (placed > MOST_PLACED_TILES)
         throw GameError(file_name + ": the level has more than the " + std::to_string(MOST_PLACED_TILES) +
                         " tiles that are not empty a level may have");
@@ -143,8 +146,46 @@ std::pair<int, int> load_map_text(World& world, const std::string& text, const s
     });
     if (!world.player)
         throw GameError(file_name + ": the level has no knight (no \"x\" tile)");
-    long width = std::min(column_count(rows.front()), MAX_TILES) * TILE;
-    return {static_cast<int>(width), static_cast<int>(row_count * TILE)};
+    const auto [width, height] = extent_of(rows);
+    return {static_cast<int>(width * TILE), static_cast<int>(height * TILE)};
+}
+
+std::pair<long, long> level_extent(const std::string& text)
+{
+    return extent_of(level_rows(text));
+}
+
+LevelGrid level_grid(const std::string& text, const std::string& file_name)
+{
+    const std::vector<std::string_view> rows = level_rows(text);
+    if (rows.empty())
+        throw GameError(file_name + ": the level file is empty");
+    // Plain names: clang 14 (the browser build's) lets no lambda take a
+    // structured binding.
+    const long width = extent_of(rows).first, height = extent_of(rows).second;
+    LevelGrid grid{width, height, std::vector<std::string>(static_cast<size_t>(height), std::string(width, EMPTY_TILE))};
+    const auto cell = [&grid](std::pair<long, long> at) -> char& {
+        return grid.rows[static_cast<size_t>(at.second)][static_cast<size_t>(at.first)];
+    };
+    // The game keeps the last knight and the last princess it reads, wherever
+    // they are.
+    std::pair<long, long> knight{-1, -1}, princess{-1, -1};
+    for_each_tile(rows, height, [&](char c, long column, long r) {
+        const TileKind* tile = tile_of_letter(c);
+        if (!tile)
+            return;
+        if (tile->layer == TileLayer::knight || tile->layer == TileLayer::princess) {
+            auto& last = tile->layer == TileLayer::knight ? knight : princess;
+            if (last.first >= 0)
+                cell(last) = EMPTY_TILE;
+            last = {-1, -1};
+            if (column < width)
+                last = {column, r};
+        }
+        if (column < width)
+            cell({column, r}) = c;
+    });
+    return grid;
 }
 
 std::pair<int, int> load_map(World& world, const std::string& file_name)

@@ -20,10 +20,6 @@ namespace {
 // A maker fixing an open border needs the first few openings, not a list
 // as long as the level's edge.
 constexpr size_t MOST_OPENINGS = 12;
-// The checks walk the level's tiles: a level from a link or a dropped file
-// may claim billions of them (a long first line, many lines), and the
-// editor must answer after every change. No level a maker draws comes near.
-constexpr long MOST_TILES = 1L << 20;
 
 using Tile = std::pair<int, int>;  // (column, row)
 
@@ -170,10 +166,10 @@ LevelCheck check_level(const std::string& text, const std::string& file_name)
         return check;
     }
     const int columns = check.width / TILE, rows = check.height / TILE;
-    if (static_cast<long>(columns) * rows > MOST_TILES) {
+    if (static_cast<long>(columns) * rows > MOST_CHECKED_TILES) {
         check.problems.push_back({-1, -1,
                                   "the level is too large to check: " + std::to_string(columns) + " by " +
-                                      std::to_string(rows) + " tiles, more than " + std::to_string(MOST_TILES) +
+                                      std::to_string(rows) + " tiles, more than " + std::to_string(MOST_CHECKED_TILES) +
                                       " in all"});
         return check;
     }

@@ -15,6 +15,11 @@
 
 namespace orvellin {
 
+// The checks walk the level's tiles: a level from a link or a dropped file
+// may claim billions of them (a long first line, many lines), and the
+// editor must answer after every change. No level a maker draws comes near.
+constexpr long MOST_CHECKED_TILES = 1L << 20;
+
 struct LevelProblem {
     int row = -1;  // the tile's, or -1 for the level as a whole
     int column = -1;

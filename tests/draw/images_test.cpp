@@ -7,6 +7,7 @@
 #include "sim/animations.h"
 #include "sim/endings.h"
 #include "sim/gifts.h"
+#include "sim/tiles.h"
 
 #include <SDL_image.h>
 
@@ -72,6 +73,15 @@ TEST(Registry, HoldsEveryImageOnceUnderItsName)
         for (size_t i = 0; i < frames.size(); ++i)
             EXPECT_TRUE(shows_file(frames[i], c.files[i])) << c.name << " " << c.action << " " << i;
     }
+}
+
+// The tile table names each tile's picture for the browser's editor, which
+// draws the level with it; the game draws the tile's sprite. The two must be
+// one picture.
+TEST(Registry, EachTilesArtIsTheFirstImageOfItsSprite)
+{
+    for (const TileKind& tile : tile_table())
+        EXPECT_TRUE(shows_file(frames_of(tile.name, "idle").at(0), tile.art + ".png")) << tile.letter << " " << tile.art;
 }
 
 TEST(Registry, LoadingNeedsTheWindowAndNamesTheFile)

@@ -107,9 +107,11 @@ function nativeFrames(level, ending) {
 // What the editor adds to the site, gzip -9 as a server would send it.
 function transferBytes() {
   const files = ['editor.html', 'editor.js', 'editor.css', 'level-link.js', 'solver-worker.js', 'orvellin-editor.js',
-                 'orvellin-editor.wasm'].map((name) => path.join(site, name));
-  const art = path.join(site, 'art');
-  if (fs.existsSync(art)) for (const name of fs.readdirSync(art)) files.push(path.join(art, name));
+                 'orvellin-editor.wasm', 'orvellin-tables.js'].map((name) => path.join(site, name));
+  for (const folder of ['art', 'editor']) {
+    const under = path.join(site, folder);
+    if (fs.existsSync(under)) for (const name of fs.readdirSync(under)) files.push(path.join(under, name));
+  }
   let sum = 0;
   for (const file of files) if (fs.existsSync(file)) sum += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
   return { sum: sum, count: files.length };
@@ -410,12 +412,24 @@ async function main() {
     const refused = await broken.evaluate(() => [window.editor.text(), document.getElementById('message').textContent]);
     check(refused[0] === ('.'.repeat(16) + '\n').repeat(10) && refused[1] !== '' && !refused[1].includes('\n'),
           'a link that does not decode says so in one line and opens an empty level', refused[1]);
-    // A file of short rows, opened: padded to its widest row.
-    const short = path.join(work, 'short.txt');
-    fs.writeFileSync(short, '99\r\n9x.y9\r\n9\r\n');
-    await (await broken.$('#file')).uploadFile(short);
-    await broken.waitForFunction(() => window.editor.text().startsWith('99...'), { timeout: 5000 }).catch(() => {});
-    check(await broken.evaluate(() => window.editor.text()) === '99...\n9x.y9\n9....\n', 'Open… reads a file, its rows padded with "."');
+    // Files opened as the game reads them (its loader's own cases are in
+    // tests/sim/level_grid_test.cpp): as wide as the first row, a column a
+    // UTF-8 character; the NULs of UTF-16 text are columns of empty space.
+    // The last one stays open for the tests below.
+    const utf16 = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from('9x9\r\n9y9\r\n', 'utf16le')]);
+    const opened = [
+      ['a file that starts with FF FE', utf16, '..9.x.9.\n........\n.9.y.9..\n........\n........\n'],
+      ['1,000 bytes of 0x80 before the knight', Buffer.concat([Buffer.alloc(1000, 0x80), Buffer.from('x\n')]), 'x\n'],
+      ['rows longer and shorter than the first', Buffer.from('99...\r\n9x.y9...9\r\n9\r\n'), '99...\n9x.y9\n9....\n'],
+    ];
+    for (const [what, bytes, expected] of opened) {
+      const file = path.join(work, 'opened.txt');
+      fs.writeFileSync(file, bytes);
+      await (await broken.$('#file')).uploadFile(file);
+      await broken.waitForFunction((expected) => window.editor.text() === expected, { timeout: 5000 }, expected).catch(() => {});
+      const got = await broken.evaluate(() => window.editor.text());
+      check(got === expected, 'Open… reads ' + what + ' as the game plays it', JSON.stringify(got));
+    }
     // A file dropped on the page opens too.
     const dropped = path.join(work, 'dropped.txt');
     fs.writeFileSync(dropped, '9y\n9x\n');
