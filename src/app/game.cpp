@@ -4,6 +4,7 @@
 #include "app/input.h"
 #include "app/keys.h"
 #include "core/error.h"
+#include "core/files.h"
 #include "core/resources.h"
 #include "draw/images.h"
 #include "draw/pause.h"
@@ -11,6 +12,7 @@
 #include "draw/screens.h"
 #include "sim/entities.h"
 #include "sim/level.h"
+#include "sim/level_checks.h"
 #include "sim/rules.h"
 
 #include <SDL_image.h>
@@ -284,6 +286,48 @@ namespace {
 
 constexpr const char* USAGE = "usage: orvellin [--level FILE]";
 
+// Of the file's first bytes, how many may be control characters (other than
+// the blanks a text holds) before it is taken for a program or a picture
+// rather than a level: a text has none, a binary file very many.
+constexpr size_t SNIFFED_BYTES = 4096;
+constexpr size_t MOST_CONTROL_PERCENT = 10;
+
+size_t control_bytes(std::string_view start)
+{
+    size_t count = 0;
+    for (unsigned char c : start)
+        count += (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') || c == 0x7F;
+    return count;
+}
+
+// A level named on the command line is the player's own: before it plays,
+// what the level checks find odd in it is said on standard error, one line
+// each, and a file that is plainly not text is refused (GameError). The game
+// still plays every file the loader takes.
+void say_what_is_odd(const std::string& file)
+{
+    std::string text;
+    if (!read_text_file(file, LEVEL_TEXT, text).empty())
+        return;  // the loader says why, in its own words
+    const std::string_view start = std::string_view(text).substr(0, SNIFFED_BYTES);
+    // Text written in UTF-16 is half zero bytes, and still text.
+    const bool utf16 = start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF");
+    const size_t control = control_bytes(start);
+    if (!utf16 && control * 100 > start.size() * MOST_CONTROL_PERCENT)
+        throw GameError(file + ": this is not a level file: " + std::to_string(control) + " of its first " +
+                        std::to_string(start.size()) + " bytes are control characters, as in a program or a " +
+                        "picture, not in a text of the game's letters");
+    const LevelCheck check = check_level(text, file);
+    if (check.width == 0 && check.height == 0)
+        return;  // refused: the loader says why when the game starts
+    for (const LevelProblem& problem : check.problems) {
+        std::cerr << "orvellin: " << file << ": ";
+        if (problem.row >= 0)
+            std::cerr << "row " << problem.row + 1 << ", column " << problem.column + 1 << ": ";
+        std::cerr << problem.text << '\n';
+    }
+}
+
 }  // namespace
 
 int play(int argc, char** argv)
@@ -313,6 +357,8 @@ int play(int argc, char** argv)
         if (std::error_code ec; !std::filesystem::is_directory(resource_path("sprites"), ec))
             throw GameError("no game data in " + resource_dir() + " (it holds no sprites folder): start the game " +
                             "with ./play.sh in the game's folder, or run the installed orvellin");
+        if (!level_file.empty())
+            say_what_is_odd(level_file);
         Game game;
         game.level_file = level_file;
         start_game(game);

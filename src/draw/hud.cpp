@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <cmath>
 #include <vector>
 
@@ -142,7 +144,7 @@ namespace {
 
 // The part of the window where the level shows, inside the frame and above
 // the panels.
-constexpr SDL_Rect PLAYFIELD{12, 12, WIDTH - 24, 504};
+constexpr SDL_Rect PLAYFIELD{12, 12, WIDTH - 24, PANEL_TOP - 12};
 // How far in from the playfield's edge the arrow's tip stays, and its size:
 // a head and a shaft behind it, so that it reads as pointing, not as "up".
 constexpr int POINTER_INSET = 36;
@@ -244,19 +246,105 @@ std::array<Shape, 2> arrow_parts(Point tip, double ux, double uy, double grow)
     return {head, shaft};
 }
 
-SDL_Rect bounds_of(const std::array<Shape, 2>& parts)
+// The arrow in one of its directions, as rows of pixels from its tip: the
+// dark rim's where the gold leaves it showing, the gold's, and the box they
+// fill.
+struct ArrowRows {
+    struct Row {
+        int16_t y, from, to;
+        bool gold;
+    };
+    std::vector<Row> rows;
+    SDL_Rect box{0, 0, 0, 0};
+};
+
+// Directions a whole turn is cut into: a step is too small to see, and a
+// direction's rows are found once, not on every frame.
+constexpr int ARROW_DIRECTIONS = 128;
+
+ArrowRows arrow_rows(int direction)
 {
-    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
-    for (const Shape& part : parts)
+    constexpr double TURN = 6.283185307179586;
+    const double angle = TURN * direction / ARROW_DIRECTIONS;
+    const double ux = std::cos(angle), uy = std::sin(angle);
+    // Laid out on a picture of its own around the tip, then read back as rows.
+    constexpr int SIDE = 96;
+    std::vector<Uint32> pixels(SIDE * SIDE, 0);
+    SurfacePtr canvas(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), SIDE, SIDE, 32, SIDE * 4,
+                                                         SDL_PIXELFORMAT_XRGB8888));
+    if (!canvas)
+        throw GameError(std::string("cannot make the arrow's picture: ") + SDL_GetError());
+    const Point tip{SIDE / 2.0, SIDE / 2.0};
+    for (const Shape& part : arrow_parts(tip, ux, uy, RIM))
+        fill_convex(canvas.get(), part, 1);
+    for (const Shape& part : arrow_parts(tip, ux, uy, 0))
+        fill_convex(canvas.get(), part, 2);
+    // Only the rim's box is read back: the rest of the picture is empty.
+    double low_x = SIDE, low_y = SIDE, high_x = 0, high_y = 0;
+    for (const Shape& part : arrow_parts(tip, ux, uy, RIM))
         for (int i = 0; i < part.count; ++i) {
-            const Point& p = part.corners[i];
-            left = std::min(left, p.x);
-            top = std::min(top, p.y);
-            right = std::max(right, p.x);
-            bottom = std::max(bottom, p.y);
+            low_x = std::min(low_x, part.corners[i].x);
+            low_y = std::min(low_y, part.corners[i].y);
+            high_x = std::max(high_x, part.corners[i].x);
+            high_y = std::max(high_y, part.corners[i].y);
         }
-    const int x = static_cast<int>(std::floor(left)), y = static_cast<int>(std::floor(top));
-    return SDL_Rect{x, y, static_cast<int>(std::ceil(right)) - x + 1, static_cast<int>(std::ceil(bottom)) - y + 1};
+    const int first_x = std::max(0, static_cast<int>(low_x) - 1), last_x = std::min(SIDE - 1, static_cast<int>(high_x) + 1);
+    const int first_y = std::max(0, static_cast<int>(low_y) - 1), last_y = std::min(SIDE - 1, static_cast<int>(high_y) + 1);
+    ArrowRows arrow;
+    int left = SIDE, top = SIDE, right = -1, bottom = -1;
+    for (Uint32 which : {1u, 2u})
+        for (int y = first_y; y <= last_y; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(canvas->pixels) +
+                                                              y * canvas->pitch);
+            for (int x = first_x; x <= last_x;) {
+                if (row[x] != which) {
+                    ++x;
+                    continue;
+                }
+                int end = x;
+                while (end + 1 <= last_x && row[end + 1] == which)
+                    ++end;
+                arrow.rows.push_back({static_cast<int16_t>(y - SIDE / 2), static_cast<int16_t>(x - SIDE / 2),
+                                      static_cast<int16_t>(end - SIDE / 2), which == 2});
+                left = std::min(left, x);
+                right = std::max(right, end);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                x = end + 1;
+            }
+        }
+    arrow.box = SDL_Rect{left - SIDE / 2, top - SIDE / 2, right - left + 1, bottom - top + 1};
+    return arrow;
+}
+
+const ArrowRows& arrow_toward(double dx, double dy)
+{
+    static std::array<std::optional<ArrowRows>, ARROW_DIRECTIONS> made;
+    constexpr double TURN = 6.283185307179586;
+    int direction = static_cast<int>(std::lround(std::atan2(dy, dx) / TURN * ARROW_DIRECTIONS));
+    direction = (direction % ARROW_DIRECTIONS + ARROW_DIRECTIONS) % ARROW_DIRECTIONS;
+    if (!made[direction])
+        made[direction] = arrow_rows(direction);
+    return *made[direction];
+}
+
+void draw_arrow_rows(SDL_Surface* surface, const ArrowRows& arrow, int x, int y, Uint32 dark, Uint32 gold)
+{
+    const bool direct = surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface);
+    for (const ArrowRows::Row& r : arrow.rows) {
+        const int row_y = y + r.y;
+        const int from = std::max(0, x + r.from), to = std::min(surface->w - 1, x + r.to);
+        if (row_y < 0 || row_y >= surface->h || from > to)
+            continue;
+        const Uint32 colour = r.gold ? gold : dark;
+        if (direct) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + row_y * surface->pitch);
+            std::fill(row + from, row + to + 1, colour);
+        } else {
+            SDL_Rect rect{from, row_y, to - from + 1, 1};
+            SDL_FillRect(surface, &rect, colour);
+        }
+    }
 }
 
 }  // namespace
@@ -292,20 +380,16 @@ void draw_princess_pointer(Screen& screen, const World& world, const Camera& cam
     const PixelRect& knight = world.player->rect;
     const SDL_Rect him{knight.left() - camera.x - KNIGHT_MARGIN, knight.top() - camera.y - KNIGHT_MARGIN,
                        knight.w + 2 * KNIGHT_MARGIN, knight.h + 2 * KNIGHT_MARGIN};
+    const ArrowRows& arrow = arrow_toward(dx, dy);
     for (int out = 0; out <= POINTER_GIVE; out += 4) {
-        const Point tip{cx + dx * reach + ux * out, cy + dy * reach + uy * out};
-        const auto rim = arrow_parts(tip, ux, uy, RIM);
-        const SDL_Rect box = bounds_of(rim);
+        const int x = static_cast<int>(std::lround(cx + dx * reach + ux * out));
+        const int y = static_cast<int>(std::lround(cy + dy * reach + uy * out));
+        const SDL_Rect box{arrow.box.x + x, arrow.box.y + y, arrow.box.w, arrow.box.h};
         if (SDL_HasIntersection(&box, &him))
             continue;
-        // A dark rim first, so the gold reads on the pale moon and the stones.
-        const Uint32 dark = SDL_MapRGB(screen.surface->format, 0x1a, 0x14, 0x2e);
-        for (const Shape& part : rim)
-            fill_convex(screen.surface, part, dark);
-        const auto gold = arrow_parts(tip, ux, uy, 0);
-        const Uint32 colour = SDL_MapRGB(screen.surface->format, 0xff, 0xd5, 0x4a);
-        for (const Shape& part : gold)
-            fill_convex(screen.surface, part, colour);
+        // A dark rim under the gold, so it reads on the pale moon and the stones.
+        draw_arrow_rows(screen.surface, arrow, x, y, SDL_MapRGB(screen.surface->format, 0x1a, 0x14, 0x2e),
+                        SDL_MapRGB(screen.surface->format, 0xff, 0xd5, 0x4a));
         return;
     }
 }

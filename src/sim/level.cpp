@@ -188,6 +188,32 @@ LevelGrid level_grid(const std::string& text, const std::string& file_name)
     return grid;
 }
 
+LevelCensus level_census(const std::string& text)
+{
+    const std::vector<std::string_view> rows = level_rows(text);
+    LevelCensus census;
+    for_each_tile(rows, std::min(static_cast<long>(rows.size()), MAX_TILES), [&](char c, long column, long r) {
+        if (column >= census.widest) {
+            census.widest = column + 1;
+            census.widest_row = r;
+        }
+        const TileKind* tile = tile_of_letter(c);
+        if (!tile) {
+            if (c != EMPTY_TILE && !is_blank(c) && census.strange++ == 0)
+                census.first_strange = {column, r};
+            return;
+        }
+        if (tile->layer == TileLayer::knight) {
+            ++census.knights;
+            census.last_knight = {column, r};
+        } else if (tile->layer == TileLayer::princess) {
+            ++census.princesses;
+            census.last_princess = {column, r};
+        }
+    });
+    return census;
+}
+
 std::pair<int, int> load_map(World& world, const std::string& file_name)
 {
     std::string text;

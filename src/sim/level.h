@@ -32,6 +32,22 @@ struct LevelGrid {
 };
 // Throws GameError, naming the file, for an empty one.
 LevelGrid level_grid(const std::string& text, const std::string& file_name);
+
+// What the loader passes over in silence, counted as it reads the file:
+// knights and princesses past the first (it keeps the last of each), and
+// characters that are no tile (it takes them for empty space). Places are
+// (column, row) in tiles; -1 for none.
+struct LevelCensus {
+    long knights = 0;
+    long princesses = 0;
+    std::pair<long, long> last_knight{-1, -1};
+    std::pair<long, long> last_princess{-1, -1};
+    long strange = 0;  // characters neither a tile, nor EMPTY_TILE, nor a blank
+    std::pair<long, long> first_strange{-1, -1};
+    long widest = 0;  // the longest row's columns, though only the first row's count
+    long widest_row = -1;
+};
+LevelCensus level_census(const std::string& text);
 // The width and height in tiles the grid would have: cheap, for a size check
 // before it is made.
 std::pair<long, long> level_extent(const std::string& text);

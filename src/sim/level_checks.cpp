@@ -155,6 +155,32 @@ Headroom least_headroom(const World& world)
     return least;
 }
 
+namespace {
+
+// What stands where the view never shows it: the camera stops with the
+// level's foot at the window's (or, for a level lower than the window, with
+// its top at the window's top), and the panels cover the window below
+// PANEL_TOP. More than a quarter of a thing hidden there is easily missed.
+std::vector<LevelProblem> hidden_problems(const World& world, int height)
+{
+    const int seen_to = std::max(height, HEIGHT) - (HEIGHT - PANEL_TOP);
+    std::vector<LevelProblem> hidden;
+    auto check = [&](const PixelRect& rect, const std::string& what) {
+        if ((rect.bottom() - seen_to) * 4 > rect.h)
+            hidden.push_back({(rect.bottom() - 1) / TILE, rect.left() / TILE,
+                              what + " stands behind the panels at the foot of the screen, where the view never "
+                                     "shows it: give the level a floor higher up, or more rows below"});
+    };
+    check(world.player->rect, "the knight");
+    if (world.princess)
+        check(world.princess->rect, "the princess");
+    for (const LyingGift& gift : world.lying_gifts)
+        check(gift.rect, "a gift");
+    return hidden;
+}
+
+}  // namespace
+
 LevelCheck check_level(const std::string& text, const std::string& file_name)
 {
     World world;
@@ -174,6 +200,28 @@ LevelCheck check_level(const std::string& text, const std::string& file_name)
         return check;
     }
     std::vector<LevelProblem>& problems = check.problems;
+    const LevelCensus census = level_census(text);
+    if (census.widest > columns)
+        problems.push_back({-1, -1,
+                            "row " + std::to_string(census.widest_row + 1) +
+                                " is longer than the first, which alone sets the level's width (" +
+                                std::to_string(columns) + " tiles): what lies beyond it is outside the level"});
+    if (census.knights > 1)
+        problems.push_back({static_cast<int>(census.last_knight.second), static_cast<int>(census.last_knight.first),
+                            "the level has " + std::to_string(census.knights) +
+                                " knights: the game plays this one, the last, and leaves the others out"});
+    if (census.princesses > 1)
+        problems.push_back({static_cast<int>(census.last_princess.second),
+                            static_cast<int>(census.last_princess.first),
+                            "the level has " + std::to_string(census.princesses) +
+                                " princesses: the game keeps this one, the last, and leaves the others out"});
+    if (census.strange > 0)
+        problems.push_back({static_cast<int>(census.first_strange.second),
+                            static_cast<int>(census.first_strange.first),
+                            std::to_string(census.strange) + (census.strange == 1 ? " character is" : " characters are") +
+                                " no tile (this is the first): the game plays each as empty space"});
+    std::vector<LevelProblem> hidden = hidden_problems(world, check.height);
+    problems.insert(problems.end(), hidden.begin(), hidden.end());
     if (!world.princess)
         problems.push_back({-1, -1, "the level has no princess (no \"y\" tile): the game can never end"});
     std::vector<LevelProblem> open = openings(tiles_of(world, check.width, check.height), world);

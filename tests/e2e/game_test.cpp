@@ -133,6 +133,37 @@ TEST(Game, PlaysTheLevelFileItIsGiven)
     EXPECT_EQ(bad.err.rfind("orvellin: " + broken + ": ", 0), 0u) << bad.err;
 }
 
+// What the loader would pass over in silence is said before the level plays,
+// a line each, and the level still plays; a file that is plainly no text (a
+// program, a picture) is refused in one line.
+TEST(Game, SaysWhatIsOddInTheLevelFileItIsGivenAndRefusesOneThatIsNoText)
+{
+    ScratchDir dir;
+    lay_out_data(dir, "not a level");
+    ScratchDir elsewhere;
+    elsewhere.write("two.txt", "1111111\n1x...y1\n1x.Q..1\n1111111\n");
+    const std::string two = elsewhere.path + "/two.txt";
+    RunResult odd = start_game_in(dir, 1.0, {}, {"--level", two});
+    EXPECT_TRUE(odd.exited);
+    EXPECT_EQ(odd.status, 0) << odd.err;
+    EXPECT_EQ(lines_of(odd.err),
+              (std::vector<std::string>{
+                  "orvellin: " + two + ": row 3, column 2: the level has 2 knights: the game plays this one, the last, "
+                                       "and leaves the others out",
+                  "orvellin: " + two + ": row 3, column 4: 1 character is no tile (this is the first): the game plays "
+                                       "each as empty space"}));
+
+    std::string program(3000, '\0');
+    for (size_t i = 0; i < program.size(); i += 7)
+        program[i] = 'x';
+    elsewhere.write("program.txt", program);
+    const std::string not_text = elsewhere.path + "/program.txt";
+    RunResult refused = start_game_in(dir, 20, {}, {"--level", not_text});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(lines_of(refused.err).size(), 1u) << refused.err;
+    EXPECT_EQ(refused.err.rfind("orvellin: " + not_text + ": this is not a level file: ", 0), 0u) << refused.err;
+}
+
 // A FIFO or a device named as the level is refused as it is opened, rather
 // than waited on for a writer or read without end.
 TEST(Game, ALevelThatIsNoRegularFileIsRefusedAtOnce)

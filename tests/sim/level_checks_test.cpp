@@ -105,7 +105,21 @@ TEST(LevelChecks, NamesEachProblemOnItsTile)
         {"a gap in the floor", "1111111\n1.....1\n1x...y1\n111.111\n", {{3, 3, "border of walls is open"}}},
         // The first row alone sets the width: the second row's last wall lies
         // beyond it, so its right edge is open.
-        {"a short first row", "11111\n1x..y.1\n1111111\n", {{1, 4, "border of walls is open"}}},
+        {"a short first row",
+         "11111\n1x..y.1\n1111111\n",
+         {{-1, -1, "row 2 is longer than the first"}, {1, 4, "border of walls is open"}}},
+        // What the loader passes over in silence.
+        {"two knights", "1111111\n1x...y1\n1x....1\n1111111\n", {{2, 1, "2 knights: the game plays this one"}}},
+        {"two princesses", "1111111\n1y...y1\n1x....1\n1111111\n", {{1, 5, "2 princesses"}}},
+        {"characters that are no tile", "1111111\n1x.Q.y1\n1111111\n", {{1, 3, "1 character is no tile"}}},
+        // Ten rows, as high as the window: the floor's row and the one above
+        // it lie behind the panels.
+        {"a floor under the panels",
+         std::string("11111111\n") + "1......1\n1......1\n1......1\n1......1\n1......1\n1......1\n1......1\n" +
+             "1x...ay1\n11111111\n",
+         {{8, 1, "the knight stands behind the panels"},
+          {8, 6, "the princess stands behind the panels"},
+          {8, 5, "a gift stands behind the panels"}}},
         {"a princess under a low ceiling", LOW_CEILING, {{4, 4, "would lift him 192 px"}}},
         // Walled off from the knight, an open edge is no way out.
         {"an opening the knight cannot reach", "1111111\n1.....1\n1x...y1\n1111111\n111.111\n.......\n", {}},
