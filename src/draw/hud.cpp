@@ -258,15 +258,17 @@ struct ArrowRows {
     SDL_Rect box{0, 0, 0, 0};
 };
 
-// Directions a whole turn is cut into: a step is too small to see, and a
-// direction's rows are found once, not on every frame.
-constexpr int ARROW_DIRECTIONS = 128;
+// The arrow's directions: towards the whole points of a circle this large
+// around its tip. A step between them is too small to see, and a
+// direction's rows are found once, not on every frame. Only the square root
+// and plain arithmetic find them, which every machine and the browser
+// round alike, so that the arrow is the same pixels everywhere.
+constexpr int ARROW_STEPS = 24;
 
-ArrowRows arrow_rows(int direction)
+ArrowRows arrow_rows(int step_x, int step_y)
 {
-    constexpr double TURN = 6.283185307179586;
-    const double angle = TURN * direction / ARROW_DIRECTIONS;
-    const double ux = std::cos(angle), uy = std::sin(angle);
+    const double length = std::sqrt(static_cast<double>(step_x * step_x + step_y * step_y));
+    const double ux = step_x / length, uy = step_y / length;
     // Laid out on a picture of its own around the tip, then read back as rows.
     constexpr int SIDE = 96;
     std::vector<Uint32> pixels(SIDE * SIDE, 0);
@@ -317,15 +319,17 @@ ArrowRows arrow_rows(int direction)
     return arrow;
 }
 
-const ArrowRows& arrow_toward(double dx, double dy)
+// `ux`, `uy`: a direction of length 1.
+const ArrowRows& arrow_toward(double ux, double uy)
 {
-    static std::array<std::optional<ArrowRows>, ARROW_DIRECTIONS> made;
-    constexpr double TURN = 6.283185307179586;
-    int direction = static_cast<int>(std::lround(std::atan2(dy, dx) / TURN * ARROW_DIRECTIONS));
-    direction = (direction % ARROW_DIRECTIONS + ARROW_DIRECTIONS) % ARROW_DIRECTIONS;
-    if (!made[direction])
-        made[direction] = arrow_rows(direction);
-    return *made[direction];
+    constexpr int SIDE = 2 * ARROW_STEPS + 1;
+    static std::array<std::optional<ArrowRows>, SIDE * SIDE> made;
+    const int x = static_cast<int>(std::lround(ux * ARROW_STEPS));
+    const int y = static_cast<int>(std::lround(uy * ARROW_STEPS));
+    std::optional<ArrowRows>& rows = made[static_cast<size_t>((y + ARROW_STEPS) * SIDE + x + ARROW_STEPS)];
+    if (!rows)
+        rows = arrow_rows(x, y);
+    return *rows;
 }
 
 void draw_arrow_rows(SDL_Surface* surface, const ArrowRows& arrow, int x, int y, Uint32 dark, Uint32 gold)
@@ -366,7 +370,7 @@ void draw_princess_pointer(Screen& screen, const World& world, const Camera& cam
     const double cy = PLAYFIELD.y + PLAYFIELD.h / 2.0;
     const double dx = princess.centerx() - camera.x - cx;
     const double dy = princess.centery() - camera.y - cy;
-    const double length = std::hypot(dx, dy);
+    const double length = std::sqrt(dx * dx + dy * dy);
     if (length < 1)
         return;
     const double half_w = PLAYFIELD.w / 2.0 - POINTER_INSET;
@@ -380,7 +384,7 @@ void draw_princess_pointer(Screen& screen, const World& world, const Camera& cam
     const PixelRect& knight = world.player->rect;
     const SDL_Rect him{knight.left() - camera.x - KNIGHT_MARGIN, knight.top() - camera.y - KNIGHT_MARGIN,
                        knight.w + 2 * KNIGHT_MARGIN, knight.h + 2 * KNIGHT_MARGIN};
-    const ArrowRows& arrow = arrow_toward(dx, dy);
+    const ArrowRows& arrow = arrow_toward(ux, uy);
     for (int out = 0; out <= POINTER_GIVE; out += 4) {
         const int x = static_cast<int>(std::lround(cx + dx * reach + ux * out));
         const int y = static_cast<int>(std::lround(cy + dy * reach + uy * out));
