@@ -3,7 +3,7 @@
 
 namespace orvellin {
 
-Block::Block(const std::string& kind, int x, int y) : GameObject(kind, x, y, TILE, TILE)
+Block::Block(const std::string& kind, int x, int y) : Copyable(kind, x, y, TILE, TILE)
 {
     sprite.change("boxed");
     vy = 0;

@@ -27,19 +27,19 @@ int jump_rise();
 constexpr int KNIGHT_WIDTH = 96;
 constexpr int KNIGHT_HEIGHT = 128;
 
-class Wall : public GameObject {
+class Wall final : public Copyable<Wall> {
 public:
-    Wall(int x, int y, const std::string& name = "wall_brick") : GameObject(name, x, y, TILE, TILE) {}
+    Wall(int x, int y, const std::string& name = "wall_brick") : Copyable(name, x, y, TILE, TILE) {}
 };
 
-class Princess : public GameObject {
+class Princess final : public Copyable<Princess> {
 public:
-    Princess(int x, int y) : GameObject("princess", x, y, KNIGHT_WIDTH, KNIGHT_HEIGHT) {}
+    Princess(int x, int y) : Copyable("princess", x, y, KNIGHT_WIDTH, KNIGHT_HEIGHT) {}
 };
 
 // A delivered gift: a solid 64 x 64 block that falls, stacks and is pushed.
 // Its sprite's name is the gift's kind.
-class Block : public GameObject {
+class Block final : public Copyable<Block> {
 public:
     Block(const std::string& kind, int x, int y);
     // One fall step. A block is in two updated lists, so it takes two of
@@ -51,9 +51,9 @@ public:
     double vy = 0;
 };
 
-class Player : public GameObject {
+class Player final : public Copyable<Player> {
 public:
-    Player(int x, int y) : GameObject("knight", x, y, KNIGHT_WIDTH, KNIGHT_HEIGHT) {}
+    Player(int x, int y) : Copyable("knight", x, y, KNIGHT_WIDTH, KNIGHT_HEIGHT) {}
     // One frame of walking, jumping and falling with the keys held then.
     // The knight is in no updated list: the world's step moves him first.
     void step(World& world, const HeldKeys& keys);

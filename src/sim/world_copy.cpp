@@ -4,34 +4,10 @@
 #include "sim/entities.h"
 
 #include <stdexcept>
-#include <typeinfo>
 #include <unordered_map>
 
 namespace orvellin {
 
-namespace {
-
-// Only the exact classes the level and the gift key make can be copied: a
-// copy through a base class would lose the fields that carry motion.
-std::unique_ptr<GameObject> copy_object(const GameObject& object)
-{
-    const std::type_info& type = typeid(object);
-    if (type == typeid(Player))
-        return std::make_unique<Player>(static_cast<const Player&>(object));
-    if (type == typeid(Block))
-        return std::make_unique<Block>(static_cast<const Block&>(object));
-    if (type == typeid(Wall))
-        return std::make_unique<Wall>(static_cast<const Wall&>(object));
-    if (type == typeid(Princess))
-        return std::make_unique<Princess>(static_cast<const Princess&>(object));
-    if (type == typeid(BackgroundObject))
-        return std::make_unique<BackgroundObject>(static_cast<const BackgroundObject&>(object));
-    if (type == typeid(GameObject))
-        return std::make_unique<GameObject>(object);
-    throw std::logic_error(std::string("copy_world: no copy for ") + type.name());
-}
-
-}  // namespace
 
 std::unique_ptr<World> copy_world(const World& world)
 {
@@ -40,7 +16,7 @@ std::unique_ptr<World> copy_world(const World& world)
     twin.reserve(world.things.size());
     copy->things.reserve(world.things.size());
     for (const auto& thing : world.things) {
-        copy->things.push_back(copy_object(*thing));
+        copy->things.push_back(thing->clone());
         twin.emplace(thing.get(), copy->things.back().get());
     }
     // Every list entry is owned by `things`; one that is not would be left

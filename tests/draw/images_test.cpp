@@ -185,7 +185,7 @@ struct Canvas {
 TEST(GameObject, StandsOnItsRectanglesBottomShiftedByTheCamera)
 {
     // A 64 x 64 rectangle carrying the 128-px knight: the image rises above.
-    GameObject object("knight", 100, 200, 64, 64);
+    BackgroundObject object("knight", 100, 200, 64, 64);
     Camera camera(4000, 4000);
     camera.x = 40;
     camera.y = 10;
@@ -209,7 +209,7 @@ TEST(GameObject, StandsOnItsRectanglesBottomShiftedByTheCamera)
 TEST(GameObject, DrawsClippedAtTheWindowsEdgesOrNotAtAllOutsideIt)
 {
     Camera camera(100000, 100000);
-    GameObject moon("moon", 0, 0, TILE, TILE);
+    BackgroundObject moon("moon", 0, 0, TILE, TILE);
     const Image& image = image_of(moon.sprite);
     // The whole image, well inside, as the reference.
     Canvas whole;

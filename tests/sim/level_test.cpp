@@ -165,8 +165,7 @@ TEST(Camera, CentresTheTargetInsideTheLevel)
     };
     for (const Case& c : cases) {
         Camera camera(c.level_w, c.level_h);
-        GameObject target("knight", c.centre_x - 48, c.centre_y - 64, 96, 128);
-        camera.update(target.rect);
+        camera.update(PixelRect(c.centre_x - 48, c.centre_y - 64, 96, 128));
         EXPECT_EQ(camera.x, c.camera_x) << c.level_w << "x" << c.level_h << " at " << c.centre_x;
         EXPECT_EQ(camera.y, c.camera_y) << c.level_w << "x" << c.level_h << " at " << c.centre_y;
     }
