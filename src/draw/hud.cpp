@@ -169,9 +169,22 @@ struct Shape {
     int count = 0;
 };
 
+// Pixels `from` to `to` of row `y`, inside the picture. `direct`: written
+// straight into a 32-bit picture, as a call a row would cost the arrow
+// more than its pixels.
+void fill_span(SDL_Surface* surface, bool direct, int y, int from, int to, Uint32 colour)
+{
+    if (direct) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        std::fill(row + from, row + to + 1, colour);
+    } else {
+        SDL_Rect rect{from, y, to - from + 1, 1};
+        SDL_FillRect(surface, &rect, colour);
+    }
+}
+
 // Fills the convex shape row by row: the pixels whose centres lie inside,
-// found from the edges alone and written straight into a 32-bit picture (a
-// call a row would cost the arrow more than its pixels).
+// found from the edges alone.
 void fill_convex(SDL_Surface* surface, const Shape& shape, Uint32 colour)
 {
     struct Edge {
@@ -216,13 +229,7 @@ void fill_convex(SDL_Surface* surface, const Shape& shape, Uint32 colour)
         const int to = std::min(surface->w - 1, static_cast<int>(last - 0.5));
         if (from > to)
             continue;
-        if (direct) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
-            std::fill(row + from, row + to + 1, colour);
-        } else {
-            SDL_Rect row{from, y, to - from + 1, 1};
-            SDL_FillRect(surface, &row, colour);
-        }
+        fill_span(surface, direct, y, from, to, colour);
     }
 }
 
@@ -340,14 +347,7 @@ void draw_arrow_rows(SDL_Surface* surface, const ArrowRows& arrow, int x, int y,
         const int from = std::max(0, x + r.from), to = std::min(surface->w - 1, x + r.to);
         if (row_y < 0 || row_y >= surface->h || from > to)
             continue;
-        const Uint32 colour = r.gold ? gold : dark;
-        if (direct) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + row_y * surface->pitch);
-            std::fill(row + from, row + to + 1, colour);
-        } else {
-            SDL_Rect rect{from, row_y, to - from + 1, 1};
-            SDL_FillRect(surface, &rect, colour);
-        }
+        fill_span(surface, direct, row_y, from, to, r.gold ? gold : dark);
     }
 }
 
