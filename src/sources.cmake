@@ -14,15 +14,12 @@ set(ORVELLIN_SIM_SOURCES
   sim/tiles.cpp
   sim/animations.cpp
   sim/sprite.cpp
-  sim/objects.cpp
   sim/camera.cpp
   sim/grid.cpp
-  sim/collision.cpp
   sim/world.cpp
   sim/entities.cpp
   sim/level.cpp
   sim/level_checks.cpp
-  sim/world_copy.cpp
   sim/endings.cpp
   sim/rules.cpp
   sim/frame.cpp

@@ -37,9 +37,9 @@ constexpr const char* FILE_NAME = "map.txt";
 // route found, at most this many seconds.
 constexpr double CHECK_SHARE = 0.05;
 constexpr double CHECK_SECONDS = 2;
-// What a search may hold in the page's worker, the walk and the worlds
-// included: the module may grow to 2 GB (-sMAXIMUM_MEMORY in
-// scripts/build-web.sh), and the level's text, its loaded world and the
+// What a search may hold in the page's worker, the walk included: the
+// module may grow to 2 GB (-sMAXIMUM_MEMORY in scripts/build-web.sh), and
+// the level's text, the loaded level and the
 // answers live beside the search.
 constexpr size_t WORKER_MEMORY_MB = 1024;
 // Counted for the whole life of the worker: the kept walk is counted in it.
@@ -62,9 +62,7 @@ const char* reply(const nlohmann::json& value)
 // endings as the native solver shares them; made again for another level.
 struct Searched {
     std::string text;
-    World world;
-    int width = 0;
-    int height = 0;
+    Level level;
     std::unique_ptr<Prepared> prepared;
 };
 std::unique_ptr<Searched> searched;
@@ -75,10 +73,8 @@ Searched& level_of(const std::string& text, std::chrono::steady_clock::time_poin
         searched.reset();
         auto level = std::make_unique<Searched>();
         level->text = text;
-        auto [width, height] = load_map_text(level->world, text, FILE_NAME);
-        level->width = width;
-        level->height = height;
-        level->prepared = std::make_unique<Prepared>(level->world, width, height, deadline, &worker_memory);
+        level->level = load_level_text(text, FILE_NAME);
+        level->prepared = std::make_unique<Prepared>(level->level, deadline, &worker_memory);
         searched = std::move(level);
     }
     return *searched;
@@ -101,7 +97,7 @@ nlohmann::json answer_of(const Solution& r, Ending ending, const Searched& level
         return value;
     }
     const std::string script = script_text(r, ending);
-    const std::string failure = replay_failure(script, level.world, level.width, level.height, ending, checked_by);
+    const std::string failure = replay_failure(script, level.level, ending, checked_by);
     if (!failure.empty()) {
         value["outcome"] = "refused";
         value["line"] = "not found: a route was found but its replay failed (" + failure + ")";

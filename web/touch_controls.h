@@ -10,7 +10,7 @@
 // the time.
 
 #include "app/key_events.h"
-#include "sim/world.h"
+#include "sim/input.h"
 
 namespace orvellin {
 

@@ -79,7 +79,7 @@ void finish(int status)
     // plays out. The page is done with it; a new game reloads the page.
     // Quit from a screen other than the end leaves a picture that would
     // look like a game still waiting: the page says so (`quit`).
-    const bool quit = !page->game.session->run && page->game.session->state != ScreenState::end;
+    const bool quit = !page->game.session->state().run && page->game.session->state().screen != ScreenState::end;
     EM_ASM(
         {
             if (Module.onGameEnd)
@@ -99,7 +99,7 @@ void finish(int status)
 void rest_if_still(int frames_run)
 {
     Game& game = page->game;
-    if (page->replay || frames_run == 0 || !game.gamepads.open.empty() || game.still_shown != game.session->state ||
+    if (page->replay || frames_run == 0 || !game.gamepads.open.empty() || game.still_shown != game.session->state().screen ||
         SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
         return;
     page->resting = true;
@@ -164,7 +164,7 @@ void frame()
                     if (Module.onFirstFrame)
                         Module.onFirstFrame();
                 });
-            if (!page->game.session->run)
+            if (!page->game.session->state().run)
                 return finish(0);
         }
         rest_if_still(due);
@@ -182,15 +182,15 @@ extern "C" {
 // the screen (0 title, 1 game, 2 pause, 3 end; -1 once the game has ended).
 EMSCRIPTEN_KEEPALIVE int orvellin_knight_x()
 {
-    return page && !page->over ? static_cast<int>(page->game.session->world().player->rect.x) : -1;
+    return page && !page->over ? static_cast<int>(page->game.session->state().knight.rect.x) : -1;
 }
 EMSCRIPTEN_KEEPALIVE int orvellin_screen()
 {
-    return page && !page->over ? static_cast<int>(page->game.session->state) : -1;
+    return page && !page->over ? static_cast<int>(page->game.session->state().screen) : -1;
 }
 EMSCRIPTEN_KEEPALIVE int orvellin_knight_y()
 {
-    return page && !page->over ? static_cast<int>(page->game.session->world().player->rect.y) : -1;
+    return page && !page->over ? static_cast<int>(page->game.session->state().knight.rect.y) : -1;
 }
 EMSCRIPTEN_KEEPALIVE long orvellin_frames()
 {

@@ -157,8 +157,8 @@ struct Refused {
 Refused refusal_of(const Game& game)
 {
     Session& s = *game.session;
-    return {s.state == ScreenState::game ? set_down_refusal(s.world()) : Refusal::none,
-            game.refusal_sound && s.controls.music_on};
+    return {s.state().screen == ScreenState::game ? set_down_refusal(s.level(), s.state()) : Refusal::none,
+            game.refusal_sound && s.state().controls.music_on};
 }
 
 void note_refusal(Game& game, const std::vector<SDL_Event>& events, Refused refused)
@@ -179,7 +179,7 @@ void note_refusal(Game& game, const std::vector<SDL_Event>& events, Refused refu
 // passed, or the gift is set down after all (her answer shows then).
 Refusal refusal_shown(const Game& game)
 {
-    return game.refusal_frames > 0 && game.session->world().player->carrying ? game.refusal : Refusal::none;
+    return game.refusal_frames > 0 && game.session->state().knight.carrying >= 0 ? game.refusal : Refusal::none;
 }
 
 // The badge's sideways offset this frame: quick swings to each side,
@@ -238,7 +238,7 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
     // Read once the frame's events are in, which the pads' state follows,
     // and only for a frame in which the knight moves.
     HeldKeys held;
-    if (session.state == ScreenState::game) {
+    if (session.state().screen == ScreenState::game) {
         if (game.script_held)
             held = *game.script_held;
         else
@@ -247,21 +247,21 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
     }
     if (session.finish(held))
         game.music.play(game.end_music, 1);
-    game.music.set_on(session.controls.music_on);
+    game.music.set_on(session.state().controls.music_on);
 
     const SDL_Surface* drawn_on = game.screen.surface;
     fit_to_window(game.window, game.presenter, game.screen, window_changed);
     // A still screen costs nothing until something may have changed it.
-    const bool still = session.state == ScreenState::start || session.state == ScreenState::pause;
-    if (still && game.still_shown == session.state && !any_event && !window_changed && game.screen.surface == drawn_on)
+    const bool still = session.state().screen == ScreenState::start || session.state().screen == ScreenState::pause;
+    if (still && game.still_shown == session.state().screen && !any_event && !window_changed && game.screen.surface == drawn_on)
         return;
-    game.still_shown = still ? std::optional<ScreenState>(session.state) : std::nullopt;
-    const bool in_level = session.state == ScreenState::game || session.state == ScreenState::pause;
-    const bool set_down_here = in_level && can_set_down(session.world());
-    switch (session.state) {
+    game.still_shown = still ? std::optional<ScreenState>(session.state().screen) : std::nullopt;
+    const bool in_level = session.state().screen == ScreenState::game || session.state().screen == ScreenState::pause;
+    const bool set_down_here = in_level && can_set_down(session.level(), session.state());
+    switch (session.state().screen) {
     case ScreenState::start: draw_start(game.screen, game.fonts); break;
     case ScreenState::game:
-        draw_world(game.screen, game.scene, game.fonts, session.world(), session.camera(), set_down_here,
+        draw_world(game.screen, game.scene, game.fonts, session.level(), session.state(), set_down_here,
                    badge_shake(game.refused_frames), refusal_shown(game), game.legend_keys.value_or(key_labels()));
         if (game.refused_frames > 0)
             --game.refused_frames;
@@ -269,14 +269,14 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
             --game.refusal_frames;
         break;
     case ScreenState::pause:
-        draw_pause(game.screen, game.scene, game.fonts, session.world(), session.camera(), set_down_here,
-                   {static_cast<int>(session.controls.choice), session.controls.music_on},
+        draw_pause(game.screen, game.scene, game.fonts, session.level(), session.state(), set_down_here,
+                   {static_cast<int>(session.state().controls.choice), session.state().controls.music_on},
                    game.legend_keys.value_or(key_labels()));
         break;
     case ScreenState::end:
         // The count takes in this frame; the hint shows once a key could
         // close the screen on the next.
-        draw_end(game.screen, game.fonts, session.world(), session.end_frames > END_SCREEN_GRACE);
+        draw_end(game.screen, game.fonts, session.state(), session.state().end_frames > END_SCREEN_GRACE);
         break;
     }
     present(game.window, game.presenter, game.screen);
@@ -366,7 +366,7 @@ int play(int argc, char** argv)
         while (true) {
             run_frame(game, poll_events());
             wait_for_next_frame(game.clock);
-            if (!game.session->run)
+            if (!game.session->state().run)
                 break;
         }
         return EXIT_SUCCESS;

@@ -98,10 +98,11 @@ void draw_legend(Screen& screen, TTF_Font* font, const KeyLabels& keys)
     SDL_BlitSurface(line, nullptr, screen.surface, &dst);
 }
 
-void draw_carried(Screen& screen, const World& world, const Camera& camera, bool here, int shake)
+void draw_carried(Screen& screen, const State& state, bool here, int shake)
 {
-    const Player& knight = *world.player;
-    if (!knight.carrying)
+    const Knight& knight = state.knight;
+    const Camera& camera = state.camera;
+    if (knight.carrying < 0)
         return;
     const Image& badge = frames_of(here ? "carry_here" : "carry_not_here", "idle").front();
     const int x = knight.rect.centerx() - badge.width() / 2 - camera.x + shake;
@@ -110,14 +111,16 @@ void draw_carried(Screen& screen, const World& world, const Camera& camera, bool
     const int y = knight.rect.top() - badge.height() + 16 - camera.y;
     draw_image(screen, badge, x, y, false);
     // The badge's inside starts two logical pixels in.
-    draw_image_half(screen, frames_of(*knight.carrying, "idle").front(), x + 8, y + 8, !here);
+    draw_image_half(screen, frames_of(GIFTS[static_cast<size_t>(knight.carrying)].kind, "idle").front(), x + 8, y + 8,
+                    !here);
 }
 
-void draw_inventory(Screen& screen, const World& world, TTF_Font* font)
+void draw_inventory(Screen& screen, const State& state, TTF_Font* font)
 {
     draw_text(screen, font, INVENTORY_TEXT, 32, HEIGHT - 102);
-    const auto& carrying = world.player->carrying;
-    draw_text(screen, font, carrying ? *carrying : NOTHING_CARRIED_TEXT, 32, HEIGHT - 62);
+    const int carrying = state.knight.carrying;
+    draw_text(screen, font, carrying >= 0 ? GIFTS[static_cast<size_t>(carrying)].kind : NOTHING_CARRIED_TEXT, 32,
+              HEIGHT - 62);
 }
 
 const char* refusal_words(Refusal refusal)
@@ -131,9 +134,9 @@ const char* refusal_words(Refusal refusal)
     return "";
 }
 
-void draw_princess_message(Screen& screen, const World& world, TTF_Font* font, Refusal refusal)
+void draw_princess_message(Screen& screen, const State& state, TTF_Font* font, Refusal refusal)
 {
-    const std::string said = refusal == Refusal::none ? world.princess_message : refusal_words(refusal);
+    const std::string said = refusal == Refusal::none ? princess_message(state) : refusal_words(refusal);
     if (said.empty())
         return;
     draw_text(screen, font, PRINCESS_TEXT, WIDTH - 612, HEIGHT - 102);
@@ -353,11 +356,12 @@ void draw_arrow_rows(SDL_Surface* surface, const ArrowRows& arrow, int x, int y,
 
 }  // namespace
 
-void draw_princess_pointer(Screen& screen, const World& world, const Camera& camera)
+void draw_princess_pointer(Screen& screen, const Level& level, const State& state)
 {
-    if (!world.princess)
+    if (!level.princess)
         return;
-    const PixelRect& princess = world.princess->rect;
+    const Camera& camera = state.camera;
+    const PixelRect& princess = *level.princess;
     const PixelRect seen{camera.x + PLAYFIELD.x, camera.y + PLAYFIELD.y, PLAYFIELD.w, PLAYFIELD.h};
     // While any of her is out of view: a sliver of her at the edge is easily
     // missed.
@@ -381,7 +385,7 @@ void draw_princess_pointer(Screen& screen, const World& world, const Camera& cam
     // Never over the knight: where the camera stops at the level's edge he
     // can stand under the arrow's place, and it moves out towards the
     // frame, or is left out if even that would cover him.
-    const PixelRect& knight = world.player->rect;
+    const PixelRect& knight = state.knight.rect;
     const SDL_Rect him{knight.left() - camera.x - KNIGHT_MARGIN, knight.top() - camera.y - KNIGHT_MARGIN,
                        knight.w + 2 * KNIGHT_MARGIN, knight.h + 2 * KNIGHT_MARGIN};
     const ArrowRows& arrow = arrow_toward(ux, uy);

@@ -5,7 +5,6 @@
 
 #include "draw/screen.h"
 #include "draw/text.h"
-#include "sim/camera.h"
 #include "sim/rules.h"
 #include "sim/world.h"
 
@@ -23,9 +22,9 @@ constexpr const char* PRINCESS_TEXT = "Princess:";
 // A refused S in words, in her box for a while: why the gift stays carried.
 const char* refusal_words(Refusal refusal);
 
-void draw_inventory(Screen& screen, const World& world, TTF_Font* font);
+void draw_inventory(Screen& screen, const State& state, TTF_Font* font);
 // What she said last, or while a refusal shows, why S was refused.
-void draw_princess_message(Screen& screen, const World& world, TTF_Font* font, Refusal refusal = Refusal::none);
+void draw_princess_message(Screen& screen, const State& state, TTF_Font* font, Refusal refusal = Refusal::none);
 // The names of the keys at the positions the game reads (A, D, W and S on a
 // QWERTY keyboard) in the player's own layout, as `key_at` maps positions to
 // keys; on AZERTY they are Q, D, Z and S.
@@ -45,9 +44,9 @@ void draw_legend(Screen& screen, TTF_Font* font, const KeyLabels& keys = key_lab
 // The carried gift at half size in a badge over the knight's head: green with
 // a point where S would set it down (`here`), red with the gift dimmed where
 // not; `shake` moves it sideways by that many pixels.
-void draw_carried(Screen& screen, const World& world, const Camera& camera, bool here, int shake = 0);
+void draw_carried(Screen& screen, const State& state, bool here, int shake = 0);
 // While any of the princess is out of view, a gold arrow near the edge of
 // the view points the way to her, never over the knight.
-void draw_princess_pointer(Screen& screen, const World& world, const Camera& camera);
+void draw_princess_pointer(Screen& screen, const Level& level, const State& state);
 
 }  // namespace orvellin

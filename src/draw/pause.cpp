@@ -47,14 +47,14 @@ std::vector<std::string> pause_lines(const PauseMenu& menu)
     return {"Resume", "Restart level", menu.music_on ? "Music: on" : "Music: off", "Quit"};
 }
 
-void draw_pause(Screen& screen, SceneIndex& scene, const Fonts& fonts, const World& world, const Camera& camera,
+void draw_pause(Screen& screen, SceneIndex& scene, const Fonts& fonts, const Level& level, const State& state,
                 bool set_down_here, const PauseMenu& menu, const KeyLabels& keys)
 {
     const std::vector<std::string> lines = pause_lines(menu);
     const std::string page = "pause: " + std::to_string(menu.choice) + " " + lines[2];
     if (keep_page(screen, page))
         return;
-    draw_world(screen, scene, fonts, world, camera, set_down_here, 0, Refusal::none, keys);
+    draw_world(screen, scene, fonts, level, state, set_down_here, 0, Refusal::none, keys);
     dim(screen, SDL_Rect{0, 0, WIDTH, HEIGHT}, SHADE);
     dim(screen, PANEL, PANEL_SHADE);
     constexpr int TOP = 120;

@@ -27,7 +27,7 @@ std::vector<std::string> pause_lines(const PauseMenu& menu);
 
 // Drawn once for each choice and kept while it stands; `set_down_here` and
 // `keys` as for draw_world.
-void draw_pause(Screen& screen, SceneIndex& scene, const Fonts& fonts, const World& world, const Camera& camera,
+void draw_pause(Screen& screen, SceneIndex& scene, const Fonts& fonts, const Level& level, const State& state,
                 bool set_down_here, const PauseMenu& menu, const KeyLabels& keys = key_labels());
 
 }  // namespace orvellin

@@ -16,11 +16,15 @@ int sky_offset(const Camera& camera)
     return camera.x / 8 / 4 * 4;
 }
 
-void draw_lying_gifts(Screen& screen, const World& world, const Camera& camera)
+void draw_lying_gifts(Screen& screen, const Level& level, const State& state)
 {
+    const Camera& camera = state.camera;
     const PixelRect view = camera.view();
-    for (const LyingGift& gift : world.lying_gifts) {
-        const Image& image = image_of(gift.sprite);
+    for (size_t i = 0; i < level.gifts.size(); ++i) {
+        if (!state.lying[i])
+            continue;
+        const LyingGift& gift = level.gifts[i];
+        const Image& image = image_of(lying_sprite(gift.kind, state.gift_ticks));
         const PixelRect place{gift.rect.left(), gift.rect.bottom() - image.height(), image.width(), image.height()};
         if (place.overlaps(view))
             draw_image(screen, image, place.x - camera.x, place.y - camera.y, false);
@@ -29,33 +33,34 @@ void draw_lying_gifts(Screen& screen, const World& world, const Camera& camera)
 
 }  // namespace
 
-void draw_object(Screen& screen, const GameObject& object, const Camera& camera)
+void draw_thing(Screen& screen, const PixelRect& rect, const Sprite& sprite, const Camera& camera)
 {
-    const Image& image = image_of(object.sprite);
-    draw_image(screen, image, object.rect.left() - camera.x, object.rect.bottom() - image.height() - camera.y,
-               object.sprite.flip);
+    const Image& image = image_of(sprite);
+    draw_image(screen, image, rect.left() - camera.x, rect.bottom() - image.height() - camera.y, sprite.flip);
 }
 
-void draw_world(Screen& screen, SceneIndex& scene, const Fonts& fonts, const World& world, const Camera& camera,
+void draw_world(Screen& screen, SceneIndex& scene, const Fonts& fonts, const Level& level, const State& state,
                 bool set_down_here, int badge_shake, Refusal refusal, const KeyLabels& keys)
 {
+    const Camera& camera = state.camera;
     clear_screen_to(screen, frames_of("sky", "idle").front(), sky_offset(camera));
-    for (const BackgroundObject* object : world.background)
-        draw_object(screen, *object, camera);
-    scene.draw(world.objects, screen, camera);
-    draw_lying_gifts(screen, world, camera);
-    for (const Block* block : world.blocks)
-        draw_object(screen, *block, camera);
-    if (world.princess)
-        draw_object(screen, *world.princess, camera);
-    draw_object(screen, *world.player, camera);
-    draw_carried(screen, world, camera, set_down_here, badge_shake);
+    for (const Tile& tile : level.background)
+        draw_thing(screen, tile.rect, tile.sprite, camera);
+    scene.draw(level, state, screen);
+    draw_lying_gifts(screen, level, state);
+    // The blocks again, over the gifts lying behind them.
+    for (const Block& block : state.blocks)
+        draw_thing(screen, block.rect, block.sprite, camera);
+    if (level.princess)
+        draw_thing(screen, *level.princess, state.princess, camera);
+    draw_thing(screen, state.knight.rect, state.knight.sprite, camera);
+    draw_carried(screen, state, set_down_here, badge_shake);
     draw_image(screen, frames_of("frame", "idle").front(), 0, 0, false);
     // Over the frame, which it may overlap to keep off the knight.
-    draw_princess_pointer(screen, world, camera);
+    draw_princess_pointer(screen, level, state);
     draw_legend(screen, fonts.legend, keys);
-    draw_inventory(screen, world, fonts.ui);
-    draw_princess_message(screen, world, fonts.ui, refusal);
+    draw_inventory(screen, state, fonts.ui);
+    draw_princess_message(screen, state, fonts.ui, refusal);
 }
 
 }  // namespace orvellin

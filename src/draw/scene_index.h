@@ -1,38 +1,37 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Which of the world's objects a frame must draw: walls whose look never
-// changes are found by place, so a large level costs what is in view.
+// Which of the level's walls a frame must draw: they never move or change
+// their look, so they are found by place, and a large level costs what is
+// in view.
 
 #include "draw/screen.h"
-#include "sim/camera.h"
 #include "sim/grid.h"
-#include "sim/objects.h"
+#include "sim/world.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace orvellin {
 
-// Follows the world's object list as it grows; a list that shrank or was
-// reordered is indexed anew. It belongs to the drawing, not to the world:
-// drawing reads the world and never changes it.
+// It belongs to the drawing, not to the level: drawing reads the game and
+// never changes it. It indexes the level it was last given anew when given
+// another.
 class SceneIndex {
 public:
-    // Draws the objects whose image can reach the view, in list order.
-    void draw(const std::vector<GameObject*>& objects, Screen& screen, const Camera& camera);
+    // Draws the walls whose image can reach the view, in level order, then
+    // the placed blocks in view, in placing order.
+    void draw(const Level& level, const State& state, Screen& screen);
 
 private:
-    void sync(const std::vector<GameObject*>& objects);
+    void sync(const Level& level);
 
-    std::vector<const GameObject*> seen_;
-    std::vector<uint32_t> moving_;  // list positions of the objects that may change
-    bool still_dirty_ = false;
-    std::vector<uint32_t> still_;  // list positions of the never-changing walls
-    RectGrid still_images_;
+    const Level* level_ = nullptr;
+    size_t walls_ = 0;
+    RectGrid images_;
     std::vector<uint32_t> in_view_;
 };
 
 // Where the image a sprite shows for `rect` lands, in level pixels.
-PixelRect image_rect(const GameObject& object);
+PixelRect image_rect(const PixelRect& rect, const Sprite& sprite);
 
 }  // namespace orvellin

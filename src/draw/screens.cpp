@@ -19,9 +19,9 @@ void draw_start(Screen& screen, const Fonts& fonts)
     end_page(screen, "start");
 }
 
-void draw_end(Screen& screen, const Fonts& fonts, const World& world, bool keys_count)
+void draw_end(Screen& screen, const Fonts& fonts, const State& state, bool keys_count)
 {
-    const char* verdict = end_message(world.delivered_gifts);
+    const char* verdict = end_message(state.delivered);
     const std::string page = std::string(keys_count ? "end, keys: " : "end: ") + verdict;
     if (keep_page(screen, page))
         return;

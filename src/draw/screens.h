@@ -17,6 +17,6 @@ constexpr const char* END_KEYS_TEXT = "[press any key]";
 
 void draw_start(Screen& screen, const Fonts& fonts);
 // `keys_count`: a key press would now end the game, which a line says.
-void draw_end(Screen& screen, const Fonts& fonts, const World& world, bool keys_count);
+void draw_end(Screen& screen, const Fonts& fonts, const State& state, bool keys_count);
 
 }  // namespace orvellin

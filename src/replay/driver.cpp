@@ -121,7 +121,7 @@ void play_script(Game& game, const Script& script, const Options& options, std::
                 out << trace_line(game, player.frame()) << '\n';
             if (options.realtime)
                 wait_for_next_frame(game.clock);
-            if (game.session->run)
+            if (game.session->state().run)
                 break;
             [[fallthrough]];
         case ScriptPlayer::Step::end:

@@ -2,13 +2,13 @@
 #include "replay/trace.h"
 
 #include "replay/numbers.h"
-#include "sim/entities.h"
+#include "sim/world.h"
 
 namespace orvellin {
 
 namespace {
 
-nlohmann::ordered_json player_json(const Player& p)
+nlohmann::ordered_json player_json(const Knight& p)
 {
     return {
         {"x", p.rect.x},
@@ -18,12 +18,13 @@ nlohmann::ordered_json player_json(const Player& p)
         {"vx", p.vx},
         {"vy", p.vy},
         {"on_ground", p.on_ground},
-        {"action", p.sprite.action},
+        {"action", p.sprite.action()},
         {"sprite_frame", p.sprite.frame},
         {"tick", p.sprite.timer.first},
         {"delay", p.sprite.timer.second},
         {"flip", p.sprite.flip},
-        {"carrying", p.carrying ? nlohmann::ordered_json(*p.carrying) : nlohmann::ordered_json(nullptr)},
+        {"carrying", p.carrying >= 0 ? nlohmann::ordered_json(GIFTS[static_cast<size_t>(p.carrying)].kind)
+                                   : nlohmann::ordered_json(nullptr)},
     };
 }
 
@@ -69,49 +70,56 @@ std::string trace_text(const nlohmann::ordered_json& value)
 std::string trace_line(const Game& game, long frame)
 {
     using nlohmann::ordered_json;
-    const World& world = game.session->world();
+    const Level& level = game.session->level();
+    const State& state = game.session->state();
     ordered_json princess = nullptr;
-    if (world.princess) {
-        const Princess& p = *world.princess;
-        princess = {{"x", p.rect.x}, {"y", p.rect.y}, {"sprite_frame", p.sprite.frame}, {"tick", p.sprite.timer.first}};
+    if (level.princess) {
+        const Sprite& look = state.princess;
+        princess = {{"x", level.princess->x}, {"y", level.princess->y}, {"sprite_frame", look.frame},
+                    {"tick", look.timer.first}};
     }
     ordered_json gifts = ordered_json::array();
-    for (const Block* g : world.blocks)
+    for (const Block& g : state.blocks)
         gifts.push_back({
-            {"kind", g->sprite.name},
-            {"x", g->rect.x},
-            {"y", g->rect.y},
-            {"vy", g->vy},
-            {"action", g->sprite.action},
-            {"sprite_frame", g->sprite.frame},
-            {"tick", g->sprite.timer.first},
-        });
-    ordered_json ground_gifts = ordered_json::array();
-    for (const LyingGift& g : world.lying_gifts)
-        ground_gifts.push_back({
-            {"kind", g.sprite.name},
+            {"kind", g.sprite.name()},
             {"x", g.rect.x},
             {"y", g.rect.y},
+            {"vy", g.vy},
+            {"action", g.sprite.action()},
             {"sprite_frame", g.sprite.frame},
             {"tick", g.sprite.timer.first},
-            {"delay", g.sprite.timer.second},
         });
+    ordered_json ground_gifts = ordered_json::array();
+    for (size_t i = 0; i < level.gifts.size(); ++i) {
+        if (!state.lying[i])
+            continue;
+        const LyingGift& g = level.gifts[i];
+        const Sprite look = lying_sprite(g.kind, state.gift_ticks);
+        ground_gifts.push_back({
+            {"kind", look.name()},
+            {"x", g.rect.x},
+            {"y", g.rect.y},
+            {"sprite_frame", look.frame},
+            {"tick", look.timer.first},
+            {"delay", look.timer.second},
+        });
+    }
     ordered_json texts = ordered_json::array();
     for (const DrawnText& t : game.screen.texts)
         texts.push_back({{"text", t.text}, {"x", t.x}, {"y", t.y}, {"w", t.w}, {"h", t.h}});
     // Built key by key: the order of the keys is the order readers know.
     return trace_text({
         {"frame", frame},
-        {"state", state_name(game.session->state)},
-        {"run", game.session->run},
-        {"player", player_json(*world.player)},
+        {"state", state_name(state.screen)},
+        {"run", state.run},
+        {"player", player_json(state.knight)},
         {"princess", princess},
         {"gifts", gifts},
         {"ground_gifts", ground_gifts},
-        {"camera", {{"x", game.session->camera().x}, {"y", game.session->camera().y}}},
+        {"camera", {{"x", state.camera.x}, {"y", state.camera.y}}},
         // A sorted set, so the kinds come alphabetically.
-        {"delivered", world.delivered_gifts},
-        {"message", world.princess_message},
+        {"delivered", kind_names(state.delivered)},
+        {"message", princess_message(state)},
         {"texts", texts},
     });
 }

@@ -20,6 +20,8 @@ struct Camera {
     int y = 0;
     int width;
     int height;
+
+    bool operator==(const Camera&) const = default;
 };
 
 }  // namespace orvellin

@@ -5,14 +5,14 @@
 
 namespace orvellin {
 
-Ending ending_of(const std::set<std::string>& delivered)
+Ending ending_of(Kinds delivered)
 {
-    if (delivered.size() == GIFTS.size())
+    if ((delivered & ALL_KINDS) == ALL_KINDS)
         return Ending::all;
-    if (delivered.count("star"))
+    if (delivered & kind_bit(gift_index("star")))
         return Ending::star;
-    for (const std::string& kind : delivered)
-        if (const GiftKind* gift = gift_of_kind(kind); gift && gift->impresses)
+    for (size_t k = 0; k < KIND_COUNT; ++k)
+        if ((delivered & kind_bit(static_cast<int>(k))) && GIFTS[k].impresses)
             return Ending::impressed;
     return Ending::tasteful;
 }
@@ -50,7 +50,7 @@ const char* ending_message(Ending ending)
     return "";
 }
 
-const char* end_message(const std::set<std::string>& delivered)
+const char* end_message(Kinds delivered)
 {
     return ending_message(ending_of(delivered));
 }

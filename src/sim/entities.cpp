@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "sim/entities.h"
 
-namespace orvellin {
+#include <algorithm>
 
-Block::Block(const std::string& kind, int x, int y) : Copyable(kind, x, y, TILE, TILE)
-{
-    sprite.change("boxed");
-    vy = 0;
-}
+namespace orvellin {
 
 int jump_rise()
 {
@@ -17,168 +13,122 @@ int jump_rise()
     // so that it stays on that side of zero all the way.
     const int32_t start = PixelRect::cut_toward_zero(JUMP_SPEED * JUMP_SPEED / GRAVITY) + 1;
     int32_t top = start;
-    // As Player::update: gravity first, then the move.
+    // As the knight's step: gravity first, then the move.
     for (double vy = JUMP_SPEED + GRAVITY; vy < 0; vy += GRAVITY)
         top = PixelRect::cut_toward_zero(top + vy);
     return start - top;
 }
 
-namespace {
-
-constexpr size_t NONE = CollisionIndex::none;
-
-// The colliders of a pass, as a plain list walked from first to last (the
-// form callers with their own list use) or through the world's index. Both
-// answer alike: the first overlapping entry at or after a place in the list.
-struct ListColliders {
-    const std::vector<GameObject*>& list;
-
-    size_t first_overlap(const PixelRect& r, size_t from, const GameObject* skip) const
-    {
-        for (size_t i = from; i < list.size(); ++i)
-            if (list[i] != skip && list[i]->rect.overlaps(r))
-                return i;
-        return NONE;
-    }
-    Block* block_at(size_t i) const { return list[i]->as_block(); }
-    void moved(const Block&) const {}
-};
-
-struct IndexedColliders {
-    World& world;
-
-    size_t first_overlap(const PixelRect& r, size_t from, const GameObject* skip) const
-    {
-        return world.collision.first_overlap(world.colliders, r, from, skip, false);
-    }
-    size_t first_block_overlap(const PixelRect& r, size_t from) const
-    {
-        return world.collision.first_overlap(world.colliders, r, from, nullptr, true);
-    }
-    Block* block_at(size_t i) const { return world.collision.block_at(i); }
-    void moved(const Block& block) const { world.collision.moved(world.colliders, block); }
-};
-
-template <class Colliders>
-bool push_blocks(Block& block, int offset, const Colliders& colliders, std::set<const Block*>* visited)
+bool push_chain(const Level& level, State& state, size_t index, int offset, std::vector<size_t>* visited)
 {
-    std::set<const Block*> own;
+    std::vector<size_t> own;
     if (!visited)
         visited = &own;
-    if (visited->count(&block))
+    if (std::find(visited->begin(), visited->end(), index) != visited->end())
         return true;
-    visited->insert(&block);
+    visited->push_back(index);
 
+    const size_t walls = level.walls.size();
+    const size_t self = walls + index;
     // Each overlap is looked for again after a push, since the push may have
     // moved the blocks behind it in the list.
-    const PixelRect test = block.rect.moved(offset, 0);
-    for (size_t i = colliders.first_overlap(test, 0, &block); i != NONE;
-         i = colliders.first_overlap(test, i + 1, &block)) {
-        Block* pushed = colliders.block_at(i);
-        if (!pushed || !push_blocks(*pushed, offset, colliders, visited))
+    const PixelRect test = state.blocks[index].rect.moved(offset, 0);
+    for (size_t i = first_overlap(level, state, test, 0, self); i != NO_COLLIDER;
+         i = first_overlap(level, state, test, i + 1, self)) {
+        if (i < walls || !push_chain(level, state, i - walls, offset, visited))
             return false;
     }
-    block.rect.set_left(block.rect.left() + offset);
-    colliders.moved(block);
+    PixelRect& rect = state.blocks[index].rect;
+    rect.set_left(rect.left() + offset);
     return true;
 }
 
-}  // namespace
-
-void Block::update(World& world)
+void fall_block(const Level& level, State& state, size_t index)
 {
-    const PixelRect before = rect;
-    vy += GRAVITY;
-    rect.set_top(rect.top() + vy);
+    Block& block = state.blocks[index];
+    block.vy += GRAVITY;
+    block.rect.set_top(block.rect.top() + block.vy);
     // The first overlapping collider decides; with vy back at 0 the rest of
     // the list would change nothing.
-    IndexedColliders colliders{world};
-    size_t first = colliders.first_overlap(rect, 0, this);
-    if (first != NONE && vy > 0) {
-        rect.set_bottom(world.colliders[first]->rect.top());
-        vy = 0;
+    const size_t first = first_overlap(level, state, block.rect, 0, level.walls.size() + index);
+    if (first != NO_COLLIDER && block.vy > 0) {
+        block.rect.set_bottom(collider_rect(level, state, first).top());
+        block.vy = 0;
     }
-    if (!(rect == before))
-        colliders.moved(*this);
-    sprite.update();
+    block.sprite.update();
 }
 
-bool push_chain(Block& block, int offset, const std::vector<GameObject*>& colliders, std::set<const Block*>* visited)
+bool knight_standing(const Level& level, const State& state)
 {
-    return push_blocks(block, offset, ListColliders{colliders}, visited);
-}
-
-bool push_chain(Block& block, int offset, World& world, std::set<const Block*>* visited)
-{
-    return push_blocks(block, offset, IndexedColliders{world}, visited);
-}
-
-bool Player::standing(World& world) const
-{
-    if (on_ground)
+    const Knight& knight = state.knight;
+    if (knight.on_ground)
         return true;
-    return vy >= 0 && IndexedColliders{world}.first_overlap(rect.moved(0, 1), 0, nullptr) != NONE;
+    return knight.vy >= 0 && first_overlap(level, state, knight.rect.moved(0, 1), 0) != NO_COLLIDER;
 }
 
-void Player::step(World& world, const HeldKeys& keys)
+void step_knight(const Level& level, State& state, const HeldKeys& keys)
 {
-    // on_ground here is what the last update (or a set-down since) left.
-    vx = 0;
+    Knight& knight = state.knight;
+    Sprite& sprite = knight.sprite;
+    // on_ground here is what the last step (or a set-down since) left.
+    knight.vx = 0;
     if (keys.a) {
-        vx = -WALK_SPEED;
+        knight.vx = -WALK_SPEED;
         sprite.flip = true;
-        if (on_ground)
+        if (knight.on_ground)
             sprite.change("walk");
     }
     if (keys.d) {
-        vx = WALK_SPEED;
+        knight.vx = WALK_SPEED;
         sprite.flip = false;
-        if (on_ground)
+        if (knight.on_ground)
             sprite.change("walk");
     }
-    if (!keys.a && !keys.d && on_ground)
+    if (!keys.a && !keys.d && knight.on_ground)
         sprite.change("idle");
-    if (keys.w && on_ground) {
-        vy = JUMP_SPEED;
-        on_ground = false;
+    if (keys.w && knight.on_ground) {
+        knight.vy = JUMP_SPEED;
+        knight.on_ground = false;
         sprite.change("jump");
     }
 
     // Gravity before the move: a jump's first step already uses -15.2.
-    vy += GRAVITY;
+    knight.vy += GRAVITY;
 
-    IndexedColliders colliders{world};
-    rect.set_left(rect.left() + vx);
+    const size_t walls = level.walls.size();
+    PixelRect& rect = knight.rect;
+    rect.set_left(rect.left() + knight.vx);
     // Every block the knight overlaps, in list order, as each stands when
     // its turn comes: a push may move later ones.
-    for (size_t i = colliders.first_block_overlap(rect, 0); i != NONE; i = colliders.first_block_overlap(rect, i + 1))
-        push_chain(*colliders.block_at(i), vx, world);
+    for (size_t i = first_overlap(level, state, rect, walls, NO_COLLIDER, true); i != NO_COLLIDER;
+         i = first_overlap(level, state, rect, i + 1, NO_COLLIDER, true))
+        push_chain(level, state, i - walls, knight.vx);
     // Each snap moves the knight, so the next overlap is looked for from his
     // new place, further down the list.
-    if (vx != 0) {
-        for (size_t i = colliders.first_overlap(rect, 0, nullptr); i != NONE;
-             i = colliders.first_overlap(rect, i + 1, nullptr)) {
-            const PixelRect& other = world.colliders[i]->rect;
-            if (vx > 0)
+    if (knight.vx != 0) {
+        for (size_t i = first_overlap(level, state, rect, 0); i != NO_COLLIDER;
+             i = first_overlap(level, state, rect, i + 1)) {
+            const PixelRect& other = collider_rect(level, state, i);
+            if (knight.vx > 0)
                 rect.set_right(other.left());
             else
                 rect.set_left(other.right());
         }
     }
 
-    rect.set_top(rect.top() + vy);
-    on_ground = false;
+    rect.set_top(rect.top() + knight.vy);
+    knight.on_ground = false;
     // After the first snap vy is 0 and later overlaps change nothing.
-    size_t first = vy != 0 ? colliders.first_overlap(rect, 0, nullptr) : NONE;
-    if (first != NONE) {
-        const PixelRect& other = world.colliders[first]->rect;
-        if (vy > 0) {
+    const size_t first = knight.vy != 0 ? first_overlap(level, state, rect, 0) : NO_COLLIDER;
+    if (first != NO_COLLIDER) {
+        const PixelRect& other = collider_rect(level, state, first);
+        if (knight.vy > 0) {
             rect.set_bottom(other.top());
-            vy = 0;
-            on_ground = true;
+            knight.vy = 0;
+            knight.on_ground = true;
         } else {
             rect.set_top(other.bottom());
-            vy = 0;
+            knight.vy = 0;
         }
     }
 

@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The level's furniture (walls, the princess, placed gift blocks) and the
-// knight, with the motion rules that make them fall, collide and push.
+// The motion rules that make the knight walk, jump and fall, and the placed
+// gift blocks fall, collide and be pushed.
 
-#include "sim/objects.h"
+#include "sim/input.h"
 #include "sim/world.h"
 
-#include <optional>
-#include <set>
-#include <string>
 #include <vector>
 
 namespace orvellin {
@@ -23,58 +20,21 @@ constexpr double JUMP_SPEED = -16;
 // step, so that whatever reads it follows them.
 int jump_rise();
 
-// The knight and the princess stand in rectangles of one size.
-constexpr int KNIGHT_WIDTH = 96;
-constexpr int KNIGHT_HEIGHT = 128;
+// One frame of the knight's walking, jumping and falling with the keys held
+// then. He moves first in a frame, ahead of every block.
+void step_knight(const Level& level, State& state, const HeldKeys& keys);
+// One fall step of the block at `index` of the state's blocks. Every block
+// takes two of these a frame.
+void fall_block(const Level& level, State& state, size_t index);
+// Standing, whatever the standing cycle says: on_ground is true only after
+// every second step of a knight at rest, since gravity needs two steps to
+// move him the pixel that lands him again. Resting means a collider lies
+// right under his feet and he is not rising.
+bool knight_standing(const Level& level, const State& state);
 
-class Wall final : public Copyable<Wall> {
-public:
-    Wall(int x, int y, const std::string& name = "wall_brick") : Copyable(name, x, y, TILE, TILE) {}
-};
-
-class Princess final : public Copyable<Princess> {
-public:
-    Princess(int x, int y) : Copyable("princess", x, y, KNIGHT_WIDTH, KNIGHT_HEIGHT) {}
-};
-
-// A delivered gift: a solid 64 x 64 block that falls, stacks and is pushed.
-// Its sprite's name is the gift's kind.
-class Block final : public Copyable<Block> {
-public:
-    Block(const std::string& kind, int x, int y);
-    // One fall step. A block is in two updated lists, so it takes two of
-    // these every frame.
-    void update(World& world) override;
-    bool animation_only() const override { return false; }
-    Block* as_block() override { return this; }
-
-    double vy = 0;
-};
-
-class Player final : public Copyable<Player> {
-public:
-    Player(int x, int y) : Copyable("knight", x, y, KNIGHT_WIDTH, KNIGHT_HEIGHT) {}
-    // One frame of walking, jumping and falling with the keys held then.
-    // The knight is in no updated list: the world's step moves him first.
-    void step(World& world, const HeldKeys& keys);
-    // Standing, whatever the standing cycle says: on_ground is true only after
-    // every second step of a knight at rest, since gravity needs two steps to
-    // move him the pixel that lands him again. Resting means a collider lies
-    // right under his feet and he is not rising.
-    bool standing(World& world) const;
-
-    int vx = 0;
-    double vy = 0;
-    bool on_ground = false;
-    std::optional<std::string> carrying;
-};
-
-// Moves `block` sideways by `offset` after moving every block in its way;
-// false when a wall stops it (blocks that already moved stay moved). The
-// visited set ends the recursion: a block met again counts as free.
-bool push_chain(Block& block, int offset, const std::vector<GameObject*>& colliders,
-                std::set<const Block*>* visited = nullptr);
-// The same through the world's collider index.
-bool push_chain(Block& block, int offset, World& world, std::set<const Block*>* visited = nullptr);
+// Moves the block at `index` sideways by `offset` after moving every block
+// in its way; false when a wall stops it (blocks that already moved stay
+// moved). `visited` ends the recursion: a block met again counts as free.
+bool push_chain(const Level& level, State& state, size_t index, int offset, std::vector<size_t>* visited = nullptr);
 
 }  // namespace orvellin

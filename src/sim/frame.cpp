@@ -5,17 +5,6 @@
 
 namespace orvellin {
 
-const char* state_name(ScreenState state)
-{
-    switch (state) {
-    case ScreenState::start: return "start";
-    case ScreenState::game: return "game";
-    case ScreenState::pause: return "pause";
-    case ScreenState::end: return "end";
-    }
-    return "?";
-}
-
 namespace {
 
 PauseChoice moved(PauseChoice choice, int by)
@@ -24,84 +13,93 @@ PauseChoice moved(PauseChoice choice, int by)
 }
 
 // True when the choice is the restart, which the caller carries out.
-bool choose(ScreenState& state, bool& run, Controls& controls)
+bool choose(State& state)
 {
-    switch (controls.choice) {
-    case PauseChoice::resume: state = ScreenState::game; break;
-    case PauseChoice::restart: state = ScreenState::game; return true;
-    case PauseChoice::music: controls.music_on = !controls.music_on; break;
-    case PauseChoice::quit: run = false; break;
+    switch (state.controls.choice) {
+    case PauseChoice::resume: state.screen = ScreenState::game; break;
+    case PauseChoice::restart: state.screen = ScreenState::game; return true;
+    case PauseChoice::music: state.controls.music_on = !state.controls.music_on; break;
+    case PauseChoice::quit: state.run = false; break;
     }
     return false;
 }
 
-bool pause_menu(const Press& press, ScreenState& state, bool& run, Controls& controls)
+bool pause_menu(const Press& press, State& state)
 {
     if (press.pause)
-        state = ScreenState::game;
+        state.screen = ScreenState::game;
     else if (press.menu_up)
-        controls.choice = moved(controls.choice, -1);
+        state.controls.choice = moved(state.controls.choice, -1);
     else if (press.menu_down)
-        controls.choice = moved(controls.choice, 1);
+        state.controls.choice = moved(state.controls.choice, 1);
     else if (press.choose)
-        return choose(state, run, controls);
+        return choose(state);
+    return false;
+}
+
+// True when the press chose the pause menu's restart.
+bool take_press(const Level& level, State& state, const Press& press)
+{
+    if (press.quit)
+        state.run = false;
+    if (press.music) {
+        state.controls.music_on = !state.controls.music_on;
+        return false;
+    }
+    if (state.screen == ScreenState::pause)
+        return pause_menu(press, state);
+    if (state.screen == ScreenState::game && press.pause) {
+        state.screen = ScreenState::pause;
+        state.controls.choice = PauseChoice::resume;
+        return false;
+    }
+    if (press.key) {
+        if (state.screen == ScreenState::start)
+            state.screen = ScreenState::game;
+        else if (state.screen == ScreenState::end && state.end_frames >= END_SCREEN_GRACE)
+            state.run = false;
+    }
+    handle_input(level, state, press, state.screen == ScreenState::game);
     return false;
 }
 
 }  // namespace
 
-bool take_press(World& world, ScreenState& state, bool& run, long end_frames, const Press& press, Controls& controls)
+int take(const Level& level, State& state, const Presses& presses)
 {
-    if (press.quit)
-        run = false;
-    if (press.music) {
-        controls.music_on = !controls.music_on;
-        return false;
-    }
-    if (state == ScreenState::pause)
-        return pause_menu(press, state, run, controls);
-    if (state == ScreenState::game && press.pause) {
-        state = ScreenState::pause;
-        controls.choice = PauseChoice::resume;
-        return false;
-    }
-    if (press.key) {
-        if (state == ScreenState::start)
-            state = ScreenState::game;
-        else if (state == ScreenState::end && end_frames >= END_SCREEN_GRACE)
-            run = false;
-    }
-    handle_input(world, press, state == ScreenState::game);
-    return false;
-}
-
-void take_presses(World& world, ScreenState& state, bool& run, long end_frames, const Presses& presses,
-                  Controls& controls)
-{
+    int restarts = 0;
     for (const Press& press : presses)
-        take_press(world, state, run, end_frames, press, controls);
+        if (take_press(level, state, press)) {
+            // Before the next press, which acts on the level put back.
+            put_back(level, state);
+            ++restarts;
+        }
+    return restarts;
 }
 
-bool end_frame(World& world, Camera& camera, ScreenState& state, const HeldKeys& held)
+bool finish(const Level& level, State& state, const HeldKeys& held)
 {
-    if (state != ScreenState::game)
+    if (state.screen == ScreenState::end) {
+        ++state.end_frames;
         return false;
-    update_world(world, camera, held);
-    if (reached_princess(world)) {
-        state = ScreenState::end;
+    }
+    if (state.screen != ScreenState::game)
+        return false;
+    update_world(level, state, held);
+    if (reached_princess(level, state)) {
+        state.screen = ScreenState::end;
+        state.end_frames = 1;
         return true;
     }
     // Every lying gift ticks, seen or not: its animation is part of the state.
-    for (LyingGift& gift : world.lying_gifts)
-        gift.sprite.update();
+    ++state.gift_ticks;
     return false;
 }
 
-bool step_frame(World& world, Camera& camera, ScreenState& state, bool& run, long end_frames, const FrameInput& input,
-                Controls& controls)
+bool step(const Level& level, State& state, const FrameInput& input)
 {
-    take_presses(world, state, run, end_frames, input.presses, controls);
-    return end_frame(world, camera, state, input.held);
+    take(level, state, input.presses);
+    return finish(level, state, input.held);
 }
 
 }  // namespace orvellin

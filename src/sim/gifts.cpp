@@ -46,4 +46,22 @@ const GiftKind* gift_of_letter(char letter)
     return nullptr;
 }
 
+Kinds kinds_of(const std::set<std::string>& kinds)
+{
+    Kinds bits = 0;
+    for (const std::string& kind : kinds)
+        if (int k = gift_index(kind); k >= 0)
+            bits |= kind_bit(k);
+    return bits;
+}
+
+std::set<std::string> kind_names(Kinds bits)
+{
+    std::set<std::string> names;
+    for (size_t k = 0; k < KIND_COUNT; ++k)
+        if (bits & kind_bit(static_cast<int>(k)))
+            names.insert(GIFTS[k].kind);
+    return names;
+}
+
 }  // namespace orvellin

@@ -3,7 +3,6 @@
 
 #include "core/error.h"
 #include "core/files.h"
-#include "sim/entities.h"
 #include "sim/gifts.h"
 #include "sim/tiles.h"
 
@@ -79,30 +78,22 @@ void for_each_tile(const std::vector<std::string_view>& rows, long row_count, Vi
     }
 }
 
-void place_tile(World& world, char c, int x, int y)
+void place_tile(Level& level, bool& knight, char c, int x, int y)
 {
     const TileKind* tile = tile_of_letter(c);
     if (!tile)
         return;
     switch (tile->layer) {
-    case TileLayer::wall: {
-        Wall* wall = world.make<Wall>(x, y, tile->name);
-        world.objects.push_back(wall);
-        world.colliders.push_back(wall);
+    case TileLayer::wall: level.walls.push_back({PixelRect(x, y, TILE, TILE), Sprite(tile->name)}); return;
+    case TileLayer::knight:
+        level.knight = PixelRect(x, y - TILE, KNIGHT_WIDTH, KNIGHT_HEIGHT);
+        knight = true;
         return;
-    }
-    case TileLayer::knight: world.player = world.make<Player>(x, y - TILE); return;
-    case TileLayer::princess: world.princess = world.make<Princess>(x, y - TILE); return;
-    case TileLayer::background:
-        world.background.push_back(world.make<BackgroundObject>(tile->name, x, y, TILE, TILE));
+    case TileLayer::princess: level.princess = PixelRect(x, y - TILE, KNIGHT_WIDTH, KNIGHT_HEIGHT); return;
+    case TileLayer::background: level.background.push_back({PixelRect(x, y, TILE, TILE), Sprite(tile->name)}); return;
+    case TileLayer::gift:
+        level.gifts.push_back({PixelRect(x, y, TILE, TILE), gift_index(gift_of_letter(c)->kind)});
         return;
-    case TileLayer::gift: {
-        const GiftKind* gift = gift_of_letter(c);
-        LyingGift entry{PixelRect(x, y, TILE, TILE), Sprite(gift->kind)};
-        entry.sprite.timer.second = gift->delay;
-        world.lying_gifts.push_back(std::move(entry));
-        return;
-    }
     }
 }
 
@@ -127,7 +118,7 @@ std::pair<long, long> extent_of(const std::vector<std::string_view>& rows)
 
 }  // namespace
 
-std::pair<int, int> load_map_text(World& world, const std::string& text, const std::string& file_name)
+Level load_level_text(const std::string& text, const std::string& file_name)
 {
     std::vector<std::string_view> rows = level_rows(text);
     if (rows.empty())
@@ -141,13 +132,18 @@ std::pair<int, int> load_map_text(World& world, const std::string& text, const s
     if (placed > MOST_PLACED_TILES)
         throw GameError(file_name + ": the level has more than the " + std::to_string(MOST_PLACED_TILES) +
                         " tiles that are not empty a level may have");
-    for_each_tile(rows, row_count, [&world](char c, long column, long r) {
-        place_tile(world, c, static_cast<int>(column * TILE), static_cast<int>(r * TILE));
+    Level level;
+    bool knight = false;
+    for_each_tile(rows, row_count, [&](char c, long column, long r) {
+        place_tile(level, knight, c, static_cast<int>(column * TILE), static_cast<int>(r * TILE));
     });
-    if (!world.player)
+    if (!knight)
         throw GameError(file_name + ": the level has no knight (no \"x\" tile)");
     const auto [width, height] = extent_of(rows);
-    return {static_cast<int>(width * TILE), static_cast<int>(height * TILE)};
+    level.width = static_cast<int>(width * TILE);
+    level.height = static_cast<int>(height * TILE);
+    index_walls(level);
+    return level;
 }
 
 std::pair<long, long> level_extent(const std::string& text)
@@ -214,13 +210,22 @@ LevelCensus level_census(const std::string& text)
     return census;
 }
 
-std::pair<int, int> load_map(World& world, const std::string& file_name)
+Level load_level(const std::string& file_name)
 {
     std::string text;
     std::string failure = read_text_file(file_name, LEVEL_TEXT, text);
     if (!failure.empty())
         throw GameError(file_name + ": " + failure);
-    return load_map_text(world, text, file_name);
+    return load_level_text(text, file_name);
+}
+
+void index_walls(Level& level)
+{
+    std::vector<std::pair<PixelRect, uint32_t>> walls;
+    walls.reserve(level.walls.size());
+    for (size_t i = 0; i < level.walls.size(); ++i)
+        walls.emplace_back(level.walls[i].rect, static_cast<uint32_t>(i));
+    level.wall_grid.build(walls);
 }
 
 }  // namespace orvellin

@@ -10,14 +10,15 @@
 
 namespace orvellin {
 
-// Fills the world from the level file; returns the level's width and height
-// in pixels. Throws GameError, naming the file, for one that cannot be read,
-// is not a regular file, is larger than a level may be (64 MiB), is empty,
-// has more tiles that are not empty than a level may have (2^20), or has no
-// knight.
-std::pair<int, int> load_map(World& world, const std::string& file_name);
+// The level of a level file. Throws GameError, naming the file, for one
+// that cannot be read, is not a regular file, is larger than a level may be
+// (64 MiB), is empty, has more tiles that are not empty than a level may
+// have (2^20), or has no knight.
+Level load_level(const std::string& file_name);
 // The same from the file's text, for levels built in memory.
-std::pair<int, int> load_map_text(World& world, const std::string& text, const std::string& file_name);
+Level load_level_text(const std::string& text, const std::string& file_name);
+// Finds the walls by place again, after `walls` changed.
+void index_walls(Level& level);
 
 // The level's tiles as the game reads its file, for a level maker to edit
 // the level the game will play: as wide as its first row, one column per

@@ -30,30 +30,30 @@ struct Tiles {
     bool wall(int column, int row) const { return walls.count({column, row}) > 0; }
 };
 
-Tiles tiles_of(const World& world, int width, int height)
+Tiles tiles_of(const Level& level)
 {
     Tiles tiles;
-    for (const GameObject* wall : world.colliders)
-        tiles.walls.insert({wall->rect.x / TILE, wall->rect.y / TILE});
-    tiles.columns = width / TILE;
-    tiles.rows = height / TILE;
+    for (const orvellin::Tile& wall : level.walls)
+        tiles.walls.insert({wall.rect.x / TILE, wall.rect.y / TILE});
+    tiles.columns = level.width / TILE;
+    tiles.rows = level.height / TILE;
     return tiles;
 }
 
 // The tile of a body's feet: the one it stands in, its letter's tile.
-Tile tile_of(const GameObject& body)
+Tile tile_of(const PixelRect& body)
 {
-    return {body.rect.x / TILE, (body.rect.bottom() - 1) / TILE};
+    return {body.x / TILE, (body.bottom() - 1) / TILE};
 }
 
 // Whatever is not a wall, the knight or a pushed block may one day pass, so
 // every tile of the level's edge that the open space around the knight's
 // start reaches is a way out; beyond the edge nothing stops a fall.
-std::vector<LevelProblem> openings(const Tiles& tiles, const World& world)
+std::vector<LevelProblem> openings(const Tiles& tiles, const Level& level)
 {
     std::vector<LevelProblem> found;
     std::set<Tile> seen;
-    std::vector<Tile> open{tile_of(*world.player)};
+    std::vector<Tile> open{tile_of(level.knight)};
     size_t more = 0;
     while (!open.empty()) {
         auto [column, row] = open.back();
@@ -80,10 +80,10 @@ std::vector<LevelProblem> openings(const Tiles& tiles, const World& world)
     return found;
 }
 
-std::vector<LevelProblem> headroom_problems(const World& world)
+std::vector<LevelProblem> headroom_problems(const Level& level)
 {
-    const Headroom least = least_headroom(world);
-    const int gifts = static_cast<int>(world.lying_gifts.size());
+    const Headroom least = least_headroom(level);
+    const int gifts = static_cast<int>(level.gifts.size());
     const int lift = TILE * gifts;
     if (gifts == 0 || least.room == INT_MAX || least.room > lift)
         return {};
@@ -95,13 +95,13 @@ std::vector<LevelProblem> headroom_problems(const World& world)
 
 }  // namespace
 
-Headroom least_headroom(const World& world)
+Headroom least_headroom(const Level& level)
 {
     Tiles tiles;
     std::map<int, std::set<int>> wall_rows;  // by column: a level's walls, not its every tile, are walked
-    for (const GameObject* wall : world.colliders) {
-        tiles.walls.insert({wall->rect.x / TILE, wall->rect.y / TILE});
-        wall_rows[wall->rect.x / TILE].insert(wall->rect.y / TILE);
+    for (const orvellin::Tile& wall : level.walls) {
+        tiles.walls.insert({wall.rect.x / TILE, wall.rect.y / TILE});
+        wall_rows[wall.rect.x / TILE].insert(wall.rect.y / TILE);
     }
     // Inside a wall the knight has no place to stand, only a stage of a climb.
     auto inside_wall = [&](int first, int last, int feet) {
@@ -123,7 +123,7 @@ Headroom least_headroom(const World& world)
     // Places over the same columns have the same room: the first of them
     // stands for the rest.
     Headroom least;
-    const int princess_centre = world.princess->rect.centerx();
+    const int princess_centre = level.princess->centerx();
     for (int side : {-1, 1}) {
         std::pair<int, int> measured{1, 0};
         for (int d = SET_DOWN_NEAR; d <= SET_DOWN_FAR; ++d) {
@@ -161,7 +161,7 @@ namespace {
 // level's foot at the window's (or, for a level lower than the window, with
 // its top at the window's top), and the panels cover the window below
 // PANEL_TOP. More than a quarter of a thing hidden there is easily missed.
-std::vector<LevelProblem> hidden_problems(const World& world, int height)
+std::vector<LevelProblem> hidden_problems(const Level& level, int height)
 {
     const int seen_to = std::max(height, HEIGHT) - (HEIGHT - PANEL_TOP);
     std::vector<LevelProblem> hidden;
@@ -171,10 +171,10 @@ std::vector<LevelProblem> hidden_problems(const World& world, int height)
                               what + " stands behind the panels at the foot of the screen, where the view never "
                                      "shows it: give the level a floor higher up, or more rows below"});
     };
-    check(world.player->rect, "the knight");
-    if (world.princess)
-        check(world.princess->rect, "the princess");
-    for (const LyingGift& gift : world.lying_gifts)
+    check(level.knight, "the knight");
+    if (level.princess)
+        check(*level.princess, "the princess");
+    for (const LyingGift& gift : level.gifts)
         check(gift.rect, "a gift");
     return hidden;
 }
@@ -183,10 +183,12 @@ std::vector<LevelProblem> hidden_problems(const World& world, int height)
 
 LevelCheck check_level(const std::string& text, const std::string& file_name)
 {
-    World world;
+    Level level;
     LevelCheck check;
     try {
-        std::tie(check.width, check.height) = load_map_text(world, text, file_name);
+        level = load_level_text(text, file_name);
+        check.width = level.width;
+        check.height = level.height;
     } catch (const GameError& error) {
         check.problems.push_back({-1, -1, error.what()});
         return check;
@@ -220,15 +222,15 @@ LevelCheck check_level(const std::string& text, const std::string& file_name)
                             static_cast<int>(census.first_strange.first),
                             std::to_string(census.strange) + (census.strange == 1 ? " character is" : " characters are") +
                                 " no tile (this is the first): the game plays each as empty space"});
-    std::vector<LevelProblem> hidden = hidden_problems(world, check.height);
+    std::vector<LevelProblem> hidden = hidden_problems(level, check.height);
     problems.insert(problems.end(), hidden.begin(), hidden.end());
-    if (!world.princess)
+    if (!level.princess)
         problems.push_back({-1, -1, "the level has no princess (no \"y\" tile): the game can never end"});
-    std::vector<LevelProblem> open = openings(tiles_of(world, check.width, check.height), world);
+    std::vector<LevelProblem> open = openings(tiles_of(level), level);
     problems.insert(problems.end(), open.begin(), open.end());
     // Stacks are measured against a closed top: through an opening he is lost anyway.
-    if (world.princess && open.empty()) {
-        std::vector<LevelProblem> low = headroom_problems(world);
+    if (level.princess && open.empty()) {
+        std::vector<LevelProblem> low = headroom_problems(level);
         problems.insert(problems.end(), low.begin(), low.end());
     }
     return check;

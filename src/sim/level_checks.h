@@ -38,7 +38,7 @@ struct Headroom {
 };
 
 // Needs a princess.
-Headroom least_headroom(const World& world);
+Headroom least_headroom(const Level& level);
 
 struct LevelCheck {
     int width = 0;  // in pixels, as the loader gives them; 0 for a level it refuses

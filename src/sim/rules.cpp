@@ -2,7 +2,6 @@
 #include "sim/rules.h"
 
 #include "sim/entities.h"
-#include "sim/gifts.h"
 
 namespace orvellin {
 
@@ -13,32 +12,31 @@ long distance(long a, long b)
     return a > b ? a - b : b - a;
 }
 
-void pick_up(World& world)
+void pick_up(const Level& level, State& state)
 {
-    Player& knight = *world.player;
-    for (auto it = world.lying_gifts.begin(); it != world.lying_gifts.end(); ++it) {
-        if (it->rect.overlaps(knight.rect)) {
-            knight.carrying = it->sprite.name;
-            world.lying_gifts.erase(it);
+    Knight& knight = state.knight;
+    for (size_t i = 0; i < level.gifts.size(); ++i) {
+        if (state.lying[i] && level.gifts[i].rect.overlaps(knight.rect)) {
+            knight.carrying = level.gifts[i].kind;
+            state.lying[i] = false;
             return;
         }
     }
 }
 
-void set_down(World& world)
+void set_down(const Level& level, State& state)
 {
-    Player& knight = *world.player;
-    if (!can_set_down(world))
+    Knight& knight = state.knight;
+    if (!can_set_down(level, state))
         return;
-    std::string kind = *knight.carrying;
-    knight.carrying.reset();
-    world.delivered_gifts.insert(kind);
-    const GiftKind* gift = gift_of_kind(kind);
-    world.princess_message = gift ? gift->answer : "";
+    const int kind = knight.carrying;
+    knight.carrying = -1;
+    state.delivered |= kind_bit(kind);
+    state.given = kind;
 
     // The block fills the lowest tile of the knight's body, centred under
     // him; no room is checked for it or for the lifted knight.
-    world.place_block(kind, knight.rect.centerx() - TILE / 2, knight.rect.bottom() - TILE);
+    place_block(state, kind, knight.rect.centerx() - TILE / 2, knight.rect.bottom() - TILE);
     knight.rect.set_top(knight.rect.top() - TILE);
     knight.vy = 0;
     knight.on_ground = true;
@@ -46,20 +44,20 @@ void set_down(World& world)
 
 }  // namespace
 
-bool can_set_down(World& world)
+bool can_set_down(const Level& level, const State& state)
 {
-    return world.player->carrying && set_down_refusal(world) == Refusal::none;
+    return state.knight.carrying >= 0 && set_down_refusal(level, state) == Refusal::none;
 }
 
-Refusal set_down_refusal(World& world)
+Refusal set_down_refusal(const Level& level, const State& state)
 {
-    const Player& knight = *world.player;
-    if (!knight.carrying)
+    const Knight& knight = state.knight;
+    if (knight.carrying < 0)
         return Refusal::none;
-    if (!knight.standing(world))
+    if (!knight_standing(level, state))
         return Refusal::in_the_air;
-    if (world.princess) {
-        const long dx = distance(knight.rect.centerx(), world.princess->rect.centerx());
+    if (level.princess) {
+        const long dx = distance(knight.rect.centerx(), level.princess->centerx());
         if (dx < SET_DOWN_NEAR)
             return Refusal::too_close;
         if (dx > SET_DOWN_FAR)
@@ -68,36 +66,35 @@ Refusal set_down_refusal(World& world)
     return Refusal::none;
 }
 
-void handle_input(World& world, const Press& press, bool in_game)
+void handle_input(const Level& level, State& state, const Press& press, bool in_game)
 {
     if (!in_game || !press.give)
         return;
-    if (world.player->carrying)
-        set_down(world);
+    if (state.knight.carrying >= 0)
+        set_down(level, state);
     else
-        pick_up(world);
+        pick_up(level, state);
 }
 
-void update_world(World& world, Camera& camera, const HeldKeys& held)
+void update_world(const Level& level, State& state, const HeldKeys& held)
 {
-    world.player->step(world, held);
-    for (Block* block : world.blocks)
-        block->update(world);
-    // Walls of one image are left out: ticking them changes nothing seen.
-    // Placed blocks stay in, and take their second fall step here.
-    for (GameObject* object : world.update_index.updated(world.objects))
-        object->update(world);
-    if (world.princess)
-        world.princess->update(world);
-    camera.update(world.player->rect);
+    step_knight(level, state, held);
+    // Each block falls twice a frame, all of them once and then all again:
+    // the game has always stepped them so, and every route keeps to it.
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < state.blocks.size(); ++i)
+            fall_block(level, state, i);
+    if (level.princess)
+        state.princess.update();
+    state.camera.update(state.knight.rect);
 }
 
-bool reached_princess(const World& world)
+bool reached_princess(const Level& level, const State& state)
 {
-    if (!world.princess)
+    if (!level.princess)
         return false;
-    const PixelRect& knight = world.player->rect;
-    const PixelRect& princess = world.princess->rect;
+    const PixelRect& knight = state.knight.rect;
+    const PixelRect& princess = *level.princess;
     return distance(knight.centerx(), princess.centerx()) <= REACH_ACROSS &&
         distance(knight.bottom(), princess.bottom()) <= REACH_FEET;
 }

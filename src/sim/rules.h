@@ -3,7 +3,6 @@
 // The rules of play: taking and giving gifts, the order in which a frame
 // moves the world, and when the knight has reached the princess.
 
-#include "sim/camera.h"
 #include "sim/input.h"
 #include "sim/world.h"
 
@@ -20,22 +19,22 @@ constexpr int REACH_FEET = 10;
 
 // True when S would set the carried gift down now: the knight carries one,
 // stands, and (in a level with a princess) is in the band beside her.
-bool can_set_down(World& world);
+bool can_set_down(const Level& level, const State& state);
 // Why S would not set the carried gift down now, the first reason that
 // holds: in the air, too close to her, too far from her. None when it would,
 // or when he carries nothing.
 enum class Refusal { none, in_the_air, too_close, too_far };
-Refusal set_down_refusal(World& world);
+Refusal set_down_refusal(const Level& level, const State& state);
 
 // A give press picks up the gift the knight overlaps, or sets the carried
 // one down as a block, in the game screen only.
-void handle_input(World& world, const Press& press, bool in_game);
+void handle_input(const Level& level, State& state, const Press& press, bool in_game);
 
 // One step of everything that moves, in the game's order, and the camera;
 // the knight walks and jumps by the keys `held`.
-void update_world(World& world, Camera& camera, const HeldKeys& held);
+void update_world(const Level& level, State& state, const HeldKeys& held);
 
 // True when the knight stands close enough to the princess to end the game.
-bool reached_princess(const World& world);
+bool reached_princess(const Level& level, const State& state);
 
 }  // namespace orvellin

@@ -4,8 +4,23 @@
 #include "sim/animations.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace orvellin {
+
+namespace {
+
+int16_t animation_of(std::string_view name, std::string_view action)
+{
+    const int i = animation_index(name, action);
+    if (i < 0)
+        throw std::logic_error("no animation " + std::string(name) + "/" + std::string(action));
+    return static_cast<int16_t>(i);
+}
+
+}  // namespace
+
+Sprite::Sprite(std::string_view name) : animation_(animation_of(name, "idle")) {}
 
 void Sprite::advance()
 {
@@ -13,30 +28,27 @@ void Sprite::advance()
     timer.first = 0;
 }
 
-void Sprite::change(const std::string& new_action)
+void Sprite::change(std::string_view new_action)
 {
-    if (action == new_action)
+    if (action() == new_action)
         return;
-    action = new_action;
+    animation_ = animation_of(name(), new_action);
     frame = 0;
-    animation_ = -1;
-}
-
-int Sprite::animation() const
-{
-    // Resolved on first use, so that a sprite made for a name the table
-    // lacks fails only when it is animated or drawn.
-    if (animation_ < 0) {
-        animation_ = animation_index(name, action);
-        if (animation_ < 0)
-            throw std::logic_error("no animation " + name + "/" + action);
-    }
-    return animation_;
 }
 
 int Sprite::frame_count() const
 {
-    return animations()[static_cast<size_t>(animation())].images;
+    return animations()[static_cast<size_t>(animation_)].images;
+}
+
+std::string_view Sprite::name() const
+{
+    return animations()[static_cast<size_t>(animation_)].sprite;
+}
+
+std::string_view Sprite::action() const
+{
+    return animations()[static_cast<size_t>(animation_)].action;
 }
 
 }  // namespace orvellin

@@ -1,27 +1,30 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The animation state of one drawn thing: which animation it shows, which of
-// its images now, and for how many ticks each.
+// its images now, and for how many ticks each. A plain value: the animation
+// is its place in the table, not a name, so that a game's state copies and
+// compares without a single text.
 
-#include <string>
+#include <cstdint>
+#include <string_view>
 #include <utility>
 
 namespace orvellin {
 
 class Sprite {
 public:
-    explicit Sprite(std::string name_) : name(std::move(name_)) {}
+    // The thing's "idle" animation. Throws std::logic_error for a name the
+    // table does not know.
+    explicit Sprite(std::string_view name);
 
-    // Set through the constructor and change(), which keep animation() in step.
-    std::string name;
-    std::string action = "idle";
+    // Which image of the animation shows now.
     int frame = 0;
     // (tick counter, delay): ticks since the last advance, ticks per image.
     std::pair<int, int> timer{0, 8};
     bool flip = false;
 
     // One tick; every `delay` ticks the next image of the action is shown.
-    // Inline: every lying gift ticks every frame, and most ticks only count.
+    // Inline: most ticks only count.
     void update()
     {
         if (++timer.first >= timer.second)
@@ -29,18 +32,20 @@ public:
     }
     // Switching to another action starts at its first image but keeps the
     // tick counter, so that image lasts only the ticks the counter lacks.
-    void change(const std::string& new_action);
-    // The place of (name, action) in the animation table. Looked up once,
-    // when the action is set, not on every tick and draw: with thousands of
-    // walls the look-ups were most of a frame. Throws std::logic_error for a
-    // sprite the table does not know.
-    int animation() const;
+    // Throws std::logic_error for an action the thing does not have.
+    void change(std::string_view new_action);
+    // The place of (name, action) in the animation table.
+    int animation() const { return animation_; }
     int frame_count() const;
+    std::string_view name() const;
+    std::string_view action() const;
+
+    bool operator==(const Sprite&) const = default;
 
 private:
     void advance();
 
-    mutable int animation_ = -1;
+    int16_t animation_ = 0;
 };
 
 }  // namespace orvellin

@@ -1,33 +1,155 @@
 // SPDX-License-Identifier: MIT
 #include "sim/world.h"
 
-#include "sim/entities.h"
+#include <cstring>
 
 namespace orvellin {
 
-const std::vector<GameObject*>& UpdateIndex::updated(const std::vector<GameObject*>& objects)
+const char* state_name(ScreenState state)
 {
-    size_t known = seen_.size();
-    if (known > objects.size() || (known > 0 && seen_[known - 1] != objects[known - 1])) {
-        *this = UpdateIndex{};
-        known = 0;
+    switch (state) {
+    case ScreenState::start: return "start";
+    case ScreenState::game: return "game";
+    case ScreenState::pause: return "pause";
+    case ScreenState::end: return "end";
     }
-    for (size_t i = known; i < objects.size(); ++i) {
-        seen_.push_back(objects[i]);
-        // A wall of one image shows the same whatever its ticks.
-        if (!never_changes(*objects[i]))
-            updated_.push_back(objects[i]);
-    }
-    return updated_;
+    return "?";
 }
 
-Block* World::place_block(const std::string& kind, int x, int y)
+int Block::kind() const
 {
-    Block* block = make<Block>(kind, x, y);
-    blocks.push_back(block);
-    objects.push_back(block);
-    colliders.push_back(block);
-    return block;
+    return gift_index(sprite.name());
+}
+
+State start_state(const Level& level)
+{
+    State state;
+    put_back(level, state);
+    return state;
+}
+
+void put_back(const Level& level, State& state)
+{
+    state.knight = Knight{};
+    state.knight.rect = level.knight;
+    state.blocks.clear();
+    state.lying.assign(level.gifts.size(), true);
+    state.gift_ticks = 0;
+    state.princess = Sprite("princess");
+    state.delivered = 0;
+    state.given = -1;
+    state.camera = Camera(level.width, level.height);
+}
+
+Sprite lying_sprite(int kind, long ticks)
+{
+    const GiftKind& gift = GIFTS[static_cast<size_t>(kind)];
+    Sprite sprite(gift.kind);
+    sprite.timer = {static_cast<int>(ticks % gift.delay), gift.delay};
+    sprite.frame = static_cast<int>(ticks / gift.delay % gift.images);
+    return sprite;
+}
+
+const char* princess_message(const State& state)
+{
+    return state.given < 0 ? "" : GIFTS[static_cast<size_t>(state.given)].answer;
+}
+
+Block& place_block(State& state, int kind, int x, int y)
+{
+    Block block{PixelRect(x, y, TILE, TILE), 0, Sprite(GIFTS[static_cast<size_t>(kind)].kind)};
+    block.sprite.change("boxed");
+    state.blocks.push_back(block);
+    return state.blocks.back();
+}
+
+namespace {
+
+uint64_t mix(uint64_t h, uint64_t v)
+{
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdULL;
+    return h ^ (h >> 33);
+}
+
+uint64_t bits_of(double v)
+{
+    // The browser's library has no std::bit_cast.
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+uint64_t rect_bits(const PixelRect& r)
+{
+    return (uint64_t{static_cast<uint32_t>(r.x)} << 32 | static_cast<uint32_t>(r.y)) ^
+        (uint64_t{static_cast<uint32_t>(r.w)} << 48) ^ (uint64_t{static_cast<uint32_t>(r.h)} << 16);
+}
+
+uint64_t sprite_bits(const Sprite& s)
+{
+    return static_cast<uint64_t>(s.animation()) | static_cast<uint64_t>(s.frame) << 16 |
+        static_cast<uint64_t>(static_cast<uint32_t>(s.timer.first)) << 24 |
+        static_cast<uint64_t>(static_cast<uint32_t>(s.timer.second)) << 44 | static_cast<uint64_t>(s.flip) << 63;
+}
+
+}  // namespace
+
+uint64_t hash_of(const State& s)
+{
+    const Knight& k = s.knight;
+    uint64_t h = mix(0, rect_bits(k.rect));
+    h = mix(h, static_cast<uint64_t>(static_cast<uint32_t>(k.vx)) | static_cast<uint64_t>(k.on_ground) << 32 |
+                   static_cast<uint64_t>(static_cast<uint32_t>(k.carrying + 1)) << 40);
+    h = mix(h, bits_of(k.vy));
+    h = mix(h, sprite_bits(k.sprite));
+    for (const Block& b : s.blocks) {
+        h = mix(h, rect_bits(b.rect));
+        h = mix(h, bits_of(b.vy));
+        h = mix(h, sprite_bits(b.sprite));
+    }
+    uint64_t word = 0;
+    for (size_t i = 0; i < s.lying.size(); ++i) {
+        word |= static_cast<uint64_t>(s.lying[i]) << (i % 64);
+        if (i % 64 == 63 || i + 1 == s.lying.size()) {
+            h = mix(h, word);
+            word = 0;
+        }
+    }
+    h = mix(h, static_cast<uint64_t>(s.lying.size()));
+    h = mix(h, static_cast<uint64_t>(s.gift_ticks));
+    h = mix(h, sprite_bits(s.princess));
+    h = mix(h, s.delivered | static_cast<uint64_t>(static_cast<uint32_t>(s.given + 1)) << 16);
+    h = mix(h, rect_bits(PixelRect(s.camera.x, s.camera.y, s.camera.width, s.camera.height)));
+    h = mix(h, static_cast<uint64_t>(s.screen) | static_cast<uint64_t>(s.controls.choice) << 8 |
+                   static_cast<uint64_t>(s.controls.music_on) << 16 | static_cast<uint64_t>(s.run) << 17);
+    return mix(h, static_cast<uint64_t>(s.end_frames));
+}
+
+size_t first_overlap(const Level& level, const State& state, const PixelRect& r, size_t from, size_t skip,
+                     bool blocks_only)
+{
+    const size_t walls = level.walls.size();
+    if (!blocks_only && from < walls) {
+        size_t best = NO_COLLIDER;
+        level.wall_grid.visit(r, [&](uint32_t id) {
+            if (id >= from && id < best && id != skip && level.walls[id].rect.overlaps(r))
+                best = id;
+        });
+        if (best != NO_COLLIDER)
+            return best;
+    }
+    // Blocks are few (one a set-down): walked in order, the first wins.
+    for (size_t i = from > walls ? from - walls : 0; i < state.blocks.size(); ++i)
+        if (walls + i != skip && state.blocks[i].rect.overlaps(r))
+            return walls + i;
+    return NO_COLLIDER;
+}
+
+const PixelRect& collider_rect(const Level& level, const State& state, size_t id)
+{
+    const size_t walls = level.walls.size();
+    return id < walls ? level.walls[id].rect : state.blocks[id - walls].rect;
 }
 
 }  // namespace orvellin

@@ -1,79 +1,139 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Everything that exists in the level, and the lists that say in which order
-// things are updated, drawn and collided with.
+// A game as two values: the `Level`, what the level file says and play never
+// changes, loaded once and shared; and the `State`, everything a frame can
+// change. A state holds no pointer, so a game is copied with `=`, compared
+// with `==` and hashed, and a search keeps thousands of them.
 
-#include "sim/collision.h"
-#include "sim/input.h"
-#include "sim/objects.h"
+#include "core/rect.h"
+#include "sim/camera.h"
+#include "sim/gifts.h"
+#include "sim/grid.h"
+#include "sim/sprite.h"
 
-#include <memory>
-#include <set>
-#include <string>
-#include <utility>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace orvellin {
 
-class Block;
-class Player;
-class Princess;
+// The knight and the princess stand in rectangles of one size.
+constexpr int KNIGHT_WIDTH = 96;
+constexpr int KNIGHT_HEIGHT = 128;
 
-// A gift lying in the level to be picked up: never moves, never collides.
-// Its kind is its sprite's name.
-struct LyingGift {
+// `pause` stands over the game: the world waits, the menu takes the keys.
+enum class ScreenState { start, game, pause, end };
+const char* state_name(ScreenState state);
+
+// The pause menu's lines, top to bottom.
+enum class PauseChoice { resume, restart, music, quit };
+constexpr int PAUSE_CHOICES = 4;
+
+// What a frame keeps besides the world: the pause menu's highlighted line,
+// and the music's switch, which only the shell acts on (the simulation plays
+// no sound).
+struct Controls {
+    PauseChoice choice = PauseChoice::resume;
+    bool music_on = true;
+    bool operator==(const Controls&) const = default;
+};
+
+// A tile of the level that never moves: a wall, or the scenery behind.
+struct Tile {
     PixelRect rect;
     Sprite sprite;
 };
 
-// The objects of the world's list whose update can change anything, in list
-// order: walls whose look never changes are left out, which in a large level
-// is nearly all of them. It follows the list as it grows; a list that shrank
-// or was reordered is indexed anew.
-class UpdateIndex {
-public:
-    const std::vector<GameObject*>& updated(const std::vector<GameObject*>& objects);
-
-private:
-    std::vector<GameObject*> seen_;
-    std::vector<GameObject*> updated_;
+// A gift as the level lays it out to be picked up: it never moves and never
+// collides. `kind` is its place in GIFTS.
+struct LyingGift {
+    PixelRect rect;
+    int kind = 0;
 };
 
-struct World {
-    // The lists hold references; `things` owns every object they reference
-    // for the rest of the run. A wall sits in objects and colliders, a placed
-    // block in blocks, objects and colliders.
-    std::vector<BackgroundObject*> background;
-    std::vector<GameObject*> objects;
-    std::vector<Block*> blocks;
-    // Walls in level order ahead of placed blocks in placing order: the first
-    // overlapping entry decides every collision.
-    std::vector<GameObject*> colliders;
-    std::vector<LyingGift> lying_gifts;
-    Player* player = nullptr;
-    Princess* princess = nullptr;
-    std::set<std::string> delivered_gifts;
-    std::string princess_message;
-
-    std::vector<std::unique_ptr<GameObject>> things;
-
-    // Derived from the lists above as they grow; they change no answer, only
-    // what finding it costs.
-    CollisionIndex collision;
-    UpdateIndex update_index;
-
-    // A block of the gift `kind` with its top left at x, y, in every list a
-    // block belongs to, after all that is there: the last to collide.
-    Block* place_block(const std::string& kind, int x, int y);
-
-    template <class T, class... Args>
-    T* make(Args&&... args)
-    {
-        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
-        T* raw = owned.get();
-        things.push_back(std::move(owned));
-        return raw;
-    }
+struct Level {
+    // In pixels, as wide as the file's first row.
+    int width = 0;
+    int height = 0;
+    // In level order, the order of collisions: the first overlapping wall
+    // decides.
+    std::vector<Tile> walls;
+    std::vector<Tile> background;
+    std::vector<LyingGift> gifts;
+    PixelRect knight;  // where he starts
+    std::optional<PixelRect> princess;
+    // The walls found by place: ids are their places in `walls`.
+    RectGrid wall_grid;
 };
+
+// A delivered gift: a solid 64 x 64 block that falls, stacks and is pushed.
+struct Block {
+    PixelRect rect;
+    double vy = 0;
+    Sprite sprite;  // the kind's, boxed
+    int kind() const;
+    bool operator==(const Block&) const = default;
+};
+
+struct Knight {
+    PixelRect rect;
+    int vx = 0;
+    double vy = 0;
+    bool on_ground = false;
+    int carrying = -1;  // the place in GIFTS of the gift he carries, or -1
+    Sprite sprite{"knight"};
+    bool operator==(const Knight&) const = default;
+};
+
+struct State {
+    Knight knight;
+    // In placing order, after the walls in the order of collisions.
+    std::vector<Block> blocks;
+    // One for each of the level's gifts: still lying there.
+    std::vector<bool> lying;
+    // Frames the lying gifts have animated: they start together and tick
+    // together, so one count gives each its image.
+    long gift_ticks = 0;
+    Sprite princess{"princess"};
+    Kinds delivered = 0;
+    int given = -1;  // the kind given last, whose answer she says; -1 for none
+    Camera camera{0, 0};
+    ScreenState screen = ScreenState::start;
+    Controls controls;
+    // Frames the end screen has been shown, counting the one that reached
+    // it: a key closes it only after END_SCREEN_GRACE of them.
+    long end_frames = 0;
+    bool run = true;
+
+    bool operator==(const State&) const = default;
+};
+
+// The state a game of `level` starts in, at its title screen.
+State start_state(const Level& level);
+// A level's world put back to its start, as the pause's restart does: the
+// screen, the controls and the end count are the game's, not the level's.
+void put_back(const Level& level, State& state);
+
+// The sprite of a gift of `kind` that has lain `ticks` frames.
+Sprite lying_sprite(int kind, long ticks);
+// What the princess says now: the answer to the gift given last.
+const char* princess_message(const State& state);
+
+// A block of the gift `kind` with its top left at x, y, after all that is
+// there: the last to collide.
+Block& place_block(State& state, int kind, int x, int y);
+
+// A hash of everything in the state, for sets of states.
+uint64_t hash_of(const State& state);
+
+// The colliders, in the order of collisions, are the level's walls and then
+// the state's blocks: id i < walls.size() is that wall, the rest blocks.
+constexpr size_t NO_COLLIDER = SIZE_MAX;
+// The first collider at or after `from` in that order, other than `skip`,
+// that overlaps `r`; only placed blocks when `blocks_only`.
+size_t first_overlap(const Level& level, const State& state, const PixelRect& r, size_t from,
+                     size_t skip = NO_COLLIDER, bool blocks_only = false);
+const PixelRect& collider_rect(const Level& level, const State& state, size_t id);
 
 }  // namespace orvellin

@@ -22,7 +22,7 @@ std::string joined(const std::set<std::string>& kinds)
 
 }  // namespace
 
-std::string replay_failure(const std::string& text, const World& level, int width, int height, Ending ending,
+std::string replay_failure(const std::string& text, const Level& level, Ending ending,
                            std::chrono::steady_clock::time_point deadline)
 {
     Script script;
@@ -31,7 +31,7 @@ std::string replay_failure(const std::string& text, const World& level, int widt
     } catch (const ScriptError& error) {
         return std::string("the script is bad: ") + error.what();
     }
-    Session game(level, width, height);
+    State game = start_state(level);
     ScriptPlayer player(script);
     long played = 0;
     for (ScriptPlayer::Step step; game.run && (step = player.next()) != ScriptPlayer::Step::end;) {
@@ -40,11 +40,11 @@ std::string replay_failure(const std::string& text, const World& level, int widt
         // The clock is read every 256 frames: reading it costs more than a frame.
         if ((++played & 255) == 0 && std::chrono::steady_clock::now() >= deadline)
             return "the time ran out before its replay ended";
-        game.step(player.input());
+        orvellin::step(level, game, player.input());
     }
-    if (game.state != ScreenState::end)
+    if (game.screen != ScreenState::end)
         return "the replay does not end on the end screen";
-    if (ending_of(game.world().delivered_gifts) != ending)
+    if (ending_of(game.delivered) != ending)
         return "the replay's end screen does not say: " + std::string(ending_message(ending));
     return "";
 }

@@ -17,7 +17,7 @@ namespace orvellin {
 // Plays a script on a fresh copy of the level, frame by frame as the game
 // would, without drawing: "" when it ends on the end screen of `ending`,
 // else why not, as when `deadline` comes before its end.
-std::string replay_failure(const std::string& script, const World& level, int width, int height, Ending ending,
+std::string replay_failure(const std::string& script, const Level& level, Ending ending,
                            std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 // The answer to an ending that found no route: impossible and why, not

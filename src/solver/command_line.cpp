@@ -64,7 +64,7 @@ void print_help(std::ostream& out)
         << "  --seconds N       the whole run's time, checks included: 0 < N <= 1000000 (default 280)\n"
         << "  --max-states N    states an ending's search keeps at most, a bound on its memory:\n"
         << "                    1 <= N <= 1000000000 (default 3000000)\n"
-        << "  --max-memory MB   megabytes the searches, the walk and their worlds hold at most, all\n"
+        << "  --max-memory MB   megabytes the searches, the walk and the level hold at most, all\n"
         << "                    endings together: 1 <= MB <= 1000000 (default 8192)\n"
         << "  --out DIR         where the scripts go, made if missing (default: the current folder)\n"
         << "  --help            this text\n\n"
@@ -212,13 +212,6 @@ std::string prepare_out(const Options& options)
     return "";
 }
 
-// The level as loaded, and its size in pixels.
-struct Level {
-    World world;
-    int width = 0;
-    int height = 0;
-};
-
 // What one ending's search came to, in the words of its line.
 struct Report {
     std::string line;
@@ -230,7 +223,7 @@ Report found_report(const Solution& r, Ending ending, const Level& level, const 
                     std::chrono::steady_clock::time_point checked_by)
 {
     const std::string text = script_text(r, ending);
-    const std::string failure = replay_failure(text, level.world, level.width, level.height, ending, checked_by);
+    const std::string failure = replay_failure(text, level, ending, checked_by);
     if (!failure.empty())
         return {"not found: a route was found but its replay failed (" + failure + "); no script written", 4};
     const std::string path = script_path(options, ending);
@@ -326,20 +319,19 @@ struct Answers {
     }
 };
 
-// Why the level is refused before any search: the worlds it needs (the
-// level as loaded, one for the walk and one a search) pass the memory cap.
-// "" when they fit, counted in `memory`.
+// Why the level is refused before any search: the level as loaded, which
+// the walk and every search share, passes the memory cap. "" when it fits,
+// counted in `memory`.
 std::string memory_refusal(const Level& level, const Options& options, MemoryBudget& memory)
 {
-    const size_t world = world_bytes(level.world);
-    const size_t needed = world * (options.endings.size() + 2);
-    if (needed <= memory.cap() && memory.take(world))
+    const size_t needed = level_bytes(level);
+    if (memory.take(needed))
         return "";
     std::ostringstream why;
     why << resource_path("map.txt") << ": the level of " << level.width / TILE << " x " << level.height / TILE
-        << " tiles (" << level.world.things.size() << " placed) needs about " << needed / MEGABYTE + 1
-        << " MB for its worlds before any search, more than the memory cap of " << options.max_memory_mb
-        << " MB (--max-memory)";
+        << " tiles (" << level.walls.size() + level.background.size() + level.gifts.size()
+        << " placed) needs about " << needed / MEGABYTE + 1
+        << " MB before any search, more than the memory cap of " << options.max_memory_mb << " MB (--max-memory)";
     return why.str();
 }
 
@@ -362,7 +354,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err)
                             [&] { answers.out_of_time(out, options); });
     Level level;
     try {
-        std::tie(level.width, level.height) = load_map(level.world, resource_path("map.txt"));
+        level = load_level(resource_path("map.txt"));
     } catch (const std::exception& error) {
         err << "orvellin-solve: " << error.what() << '\n';
         return 1;
@@ -381,10 +373,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err)
     // The walk over the level, shared by the endings, is left out when
     // every answer is a proof without search.
     const bool search = std::any_of(options.endings.begin(), options.endings.end(), [&](Ending e) {
-        return impossible_reason(level.world, level.width, level.height, e, nullptr, limits.deadline).empty();
+        return impossible_reason(level, e, nullptr, limits.deadline).empty();
     });
-    const Prepared prepared(level.world, level.width, level.height,
-                            search ? limits.deadline : std::chrono::steady_clock::time_point::min(), &memory);
+    const Prepared prepared(level, search ? limits.deadline : std::chrono::steady_clock::time_point::min(), &memory);
     const auto checked_by = started + span(options.seconds);
     run_each(options.endings.size(), [&](size_t i) {
         const Ending ending = options.endings[i];

@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Stepping the game from a search state: a node is put back into a kept
-// game, the game's own session plays a move, and its world is read back
-// into a node. Games are kept one per count of placed blocks, since a
-// set-down grows the world's lists and nothing else does.
+// Stepping the game from a search state: a node is unpacked into a game's
+// state, the game's own frame plays a move, and the state is packed back
+// into a node.
 
 #include "sim/endings.h"
-#include "sim/session.h"
+#include "sim/input.h"
 #include "sim/world.h"
 #include "solver/memory.h"
 #include "solver/node.h"
 
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,29 +25,34 @@ constexpr HeldKeys HOLDS[] = {
 constexpr int MOVE_FRAMES = 6;
 
 // A gift lying in the level at the start, as the search follows it.
-struct Lying {
-    PixelRect rect;
-    int kind;
-};
+using Lying = LyingGift;
+
+// The part of a game's state a node keeps, and the state a node stands for:
+// unpacking and packing again gives the node back, and a step of the
+// unpacked state packs to what the search's step gives. The animations, the
+// camera and the kinds of the placed blocks move nothing, so a node leaves
+// them out; `base` gives what it leaves out.
+Node pack(const State& state);
+void unpack(const Node& n, State& state);
 
 class Expander {
 public:
-    // Plays the title screen's frame on a copy of `level`: the root state
-    // is the game's first frame after it. Its worlds are counted against
-    // `memory`: one that would pass the cap throws MemoryCapReached.
-    Expander(const World& level, int width, int height, Ending ending, MemoryBudget* memory = nullptr);
+    // Plays the title screen's frame on `level`, which must outlive the
+    // expander: the root state is the game's first frame after it. Its
+    // state is counted against `memory`: one that would pass the cap throws
+    // MemoryCapReached.
+    Expander(const Level& level, Ending ending, MemoryBudget* memory = nullptr);
     Expander(const Expander&) = delete;
     Expander& operator=(const Expander&) = delete;
 
     const Node& root() const { return root_; }
-    // The world with no block placed: the walls and the princess.
-    const World& level() const { return games_[0]->world(); }
-    const std::vector<Lying>& lying() const { return lying_; }
+    const Level& level() const { return level_; }
+    const std::vector<Lying>& lying() const { return level_.gifts; }
     // The level's height in pixels: below it the knight has fallen out.
-    int height() const { return height_; }
+    int height() const { return level_.height; }
 
-    // Puts `n` into the world of its block count.
-    World& restore(const Node& n);
+    // The state `n` stands for.
+    const State& restore(const Node& n);
     // Steps `move` from `n`; the child, or nothing where the route ends
     // badly. `goal` says whether it ended on the wanted end screen.
     std::optional<Node> step(const Node& n, const Move& move, int32_t parent, bool& goal);
@@ -59,27 +62,10 @@ public:
     Kinds delivered() const { return delivered_; }
 
 private:
-    // What a kept world shows of the parts restore() rewrites only when they
-    // differ: the lying gifts, the delivered kinds, the princess's message.
-    struct Tracked {
-        uint64_t ground = 0;
-        Kinds delivered = 0;
-        int8_t last = -1;
-    };
-
-    Node from_world(const World& w, const Node& parent) const;
-    void sync_tracked(World& w, Tracked& t, const Node& n);
-    void keep_game(std::unique_ptr<Session> grown, const Node& child);
-
+    const Level& level_;
     Ending ending_;
     MemoryShare memory_;
-    size_t world_bytes_;
-    size_t counted_worlds_ = 1;  // block counts whose world is counted
-    int height_;
-    // games_[n]: a game with n placed gifts, into which states with n are restored.
-    std::vector<std::unique_ptr<Session>> games_;
-    std::vector<Tracked> tracked_;
-    std::vector<Lying> lying_;
+    State state_;
     Node root_;
     long steps_ = 0;
     Kinds picked_ = 0;

@@ -36,11 +36,12 @@ double band_distance(const Her& her, int x, int feet)
     return dx + std::abs(feet - her.feet);
 }
 
-int blocks_estimate(const World& level, const Her& her, int height)
+int blocks_estimate(const Level& level, const Her& her)
 {
+    const int height = level.height;
     std::unordered_set<uint64_t> walls;
-    for (const GameObject* c : level.colliders)
-        walls.insert(tile_key(c->rect.x, c->rect.y));
+    for (const Tile& c : level.walls)
+        walls.insert(tile_key(c.rect.x, c.rect.y));
     long best = -1;
     for (int side : {-1, 1})
         for (int d = SET_DOWN_NEAR; d <= SET_DOWN_FAR; d += TILE / 2) {

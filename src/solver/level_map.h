@@ -42,7 +42,7 @@ double band_distance(const Her& her, int x, int feet);
 
 // Set-downs a stair to her needs: the lowest rise from a floor under the
 // band up to her feet, less a jump, a tile a block.
-int blocks_estimate(const World& level, const Her& her, int height);
+int blocks_estimate(const Level& level, const Her& her);
 
 class LevelMap {
 public:

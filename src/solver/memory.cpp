@@ -2,18 +2,9 @@
 // The solver's memory count.
 #include "solver/memory.h"
 
-#include "sim/entities.h"
+#include "sim/world.h"
 
 namespace orvellin {
-
-namespace {
-
-// A wall as a loaded world holds it, measured: the object (its sprite's name
-// and frames), its owning pointer, its places in the object and collider
-// lists and in the collision index. 20 million walls load into about 3 GB.
-constexpr size_t OBJECT_BYTES = 160;
-
-}  // namespace
 
 bool MemoryBudget::take(size_t bytes)
 {
@@ -51,10 +42,16 @@ void MemoryShare::grow_or_stop(size_t bytes)
         throw MemoryCapReached{};
 }
 
-size_t world_bytes(const World& world)
+size_t level_bytes(const Level& level)
 {
-    const size_t objects = world.things.size() + world.lying_gifts.size() + world.background.size();
-    return sizeof(World) + objects * OBJECT_BYTES;
+    return sizeof(Level) + level.walls.capacity() * sizeof(Tile) + level.background.capacity() * sizeof(Tile) +
+        level.gifts.capacity() * sizeof(LyingGift) +
+        (level.wall_grid.starts.capacity() + level.wall_grid.ids.capacity()) * sizeof(uint32_t);
+}
+
+size_t state_bytes(const State& state)
+{
+    return sizeof(State) + state.blocks.capacity() * sizeof(Block) + state.lying.capacity() / 8;
 }
 
 }  // namespace orvellin

@@ -63,6 +63,9 @@ private:
 
 // What a copy of `world` holds: its objects, their lists and the collision
 // index over them.
-size_t world_bytes(const World& world);
+// What a loaded level holds: its tiles, its gifts and the index of its walls.
+size_t level_bytes(const Level& level);
+// What a game's state holds beyond its own size.
+size_t state_bytes(const State& state);
 
 }  // namespace orvellin

@@ -73,14 +73,14 @@ private:
 
 class RunFill {
 public:
-    RunFill(const World& level, int width, int height, Clock::time_point deadline)
-        : cols_(columns(level, width)), rows_((int64_t{height} + TILE - 1) / TILE + SKY_ROWS),
+    RunFill(const Level& level, Clock::time_point deadline)
+        : cols_(columns(level)), rows_((int64_t{level.height} + TILE - 1) / TILE + SKY_ROWS),
           climbed_(static_cast<size_t>(cols_), -1), deadline_(deadline)
     {
         std::vector<std::pair<int64_t, int64_t>> walls;  // row, column
-        walls.reserve(level.colliders.size());
-        for (const GameObject* c : level.colliders)
-            if (int64_t col = col_of(c->rect.x), row = row_of(c->rect.y); inside(col, row))
+        walls.reserve(level.walls.size());
+        for (const Tile& c : level.walls)
+            if (int64_t col = col_of(c.rect.x), row = row_of(c.rect.y); inside(col, row))
                 walls.emplace_back(row, col);
         std::sort(walls.begin(), walls.end());
         walls.erase(std::unique(walls.begin(), walls.end()), walls.end());
@@ -91,11 +91,11 @@ public:
     // The level's width in tiles, or more where a row runs past it: every
     // wall lies inside the fill's tiles, so that past them there is nothing
     // that could hold the knight.
-    static int64_t columns(const World& level, int width)
+    static int64_t columns(const Level& level)
     {
-        int64_t cols = std::max<int64_t>((int64_t{width} + TILE - 1) / TILE, 0);
-        for (const GameObject* c : level.colliders)
-            cols = std::max(cols, col_of(int64_t{c->rect.x} + c->rect.w - 1) + 1);
+        int64_t cols = std::max<int64_t>((int64_t{level.width} + TILE - 1) / TILE, 0);
+        for (const Tile& c : level.walls)
+            cols = std::max(cols, col_of(int64_t{c.rect.x} + c.rect.w - 1) + 1);
         return cols;
     }
 
@@ -344,12 +344,12 @@ bool touches(const RunFill& fill, const PixelRect& r)
     return false;
 }
 
-Kinds kinds_touched(const RunFill& fill, const World& level)
+Kinds kinds_touched(const RunFill& fill, const Level& level)
 {
     Kinds kinds = 0;
-    for (const LyingGift& gift : level.lying_gifts)
-        if (int k = kind_index(gift.sprite.name); k >= 0 && touches(fill, gift.rect))
-            kinds |= static_cast<Kinds>(1u << k);
+    for (const LyingGift& gift : level.gifts)
+        if (touches(fill, gift.rect))
+            kinds |= kind_bit(gift.kind);
     return kinds;
 }
 
@@ -362,10 +362,10 @@ bool band_reached(const RunFill& fill, const PixelRect& her)
         fill.columns_reached(RunFill::col_of(x + SET_DOWN_NEAR), RunFill::col_of(x + SET_DOWN_FAR));
 }
 
-bool starts_in_walls(const World& level)
+bool starts_in_walls(const Level& level)
 {
-    return std::any_of(level.colliders.begin(), level.colliders.end(),
-                       [&level](const GameObject* c) { return c->rect.overlaps(level.player->rect); });
+    return std::any_of(level.walls.begin(), level.walls.end(),
+                       [&level](const Tile& c) { return c.rect.overlaps(level.knight); });
 }
 
 // The fastest fall that cannot pass a floor. A fall moves the knight's top
@@ -414,21 +414,19 @@ double fastest_fall(long long drop)
     return frames * GRAVITY;
 }
 
-Sealed sealed_off(const World& level, int width, int height, std::chrono::steady_clock::time_point deadline)
+Sealed sealed_off(const Level& level, std::chrono::steady_clock::time_point deadline)
 {
     Sealed sealed;
     sealed.reachable = ALL_KINDS;
-    if (!level.player)
-        return sealed;
     if (starts_in_walls(level)) {
         sealed.withheld = "the knight starts overlapping walls, and the game's collision fix-up moves him through them";
         return sealed;
     }
-    RunFill fill(level, width, height, deadline);
-    fill.seed(level.player->rect);
+    RunFill fill(level, deadline);
+    fill.seed(level.knight);
     const bool gift = kinds_touched(fill, level) != 0;
-    if (level.princess && gift && band_reached(fill, level.princess->rect)) {
-        const int64_t shove = SHOVE * static_cast<int64_t>(level.lying_gifts.size() + 1);
+    if (level.princess && gift && band_reached(fill, *level.princess)) {
+        const int64_t shove = SHOVE * static_cast<int64_t>(level.gifts.size() + 1);
         fill.climb((shove + TILE - 1) / TILE + 1, SHOVE_DOWN_ROWS);
     }
     if (fill.late()) {
@@ -437,7 +435,7 @@ Sealed sealed_off(const World& level, int width, int height, std::chrono::steady
     }
     if (fill.open())
         return sealed;
-    if (std::string fall = too_long_a_fall(fill, level.lying_gifts.size()); !fall.empty()) {
+    if (std::string fall = too_long_a_fall(fill, level.gifts.size()); !fall.empty()) {
         sealed.withheld = fall;
         return sealed;
     }
@@ -445,7 +443,7 @@ Sealed sealed_off(const World& level, int width, int height, std::chrono::steady
     // Close enough to end: centres 100 px apart and feet 10 px at most, so
     // a tile within a tile of hers on every side.
     if (level.princess) {
-        PixelRect around = level.princess->rect;
+        PixelRect around = *level.princess;
         around = PixelRect(around.left() - TILE, around.top() - TILE, around.w + 2 * TILE, around.h + 2 * TILE);
         sealed.princess = touches(fill, around);
     }

@@ -40,7 +40,7 @@ struct Sealed {
 // pixels from rest: the game's gravity with each frame's move cut short.
 double fastest_fall(long long drop);
 
-Sealed sealed_off(const World& level, int width, int height,
+Sealed sealed_off(const Level& level,
                   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 }  // namespace orvellin

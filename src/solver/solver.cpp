@@ -27,11 +27,11 @@ constexpr int LEAST_STACK = 2;
 // resting: a block still settling, a knight a pixel above.
 constexpr int RESTING = 8;
 
-Her her_of(const World& level)
+Her her_of(const Level& level)
 {
     if (!level.princess)
         return {};
-    return {level.princess->rect.centerx(), level.princess->rect.bottom()};
+    return {level.princess->centerx(), level.princess->bottom()};
 }
 
 // Why a search stopped short of trying everything.
@@ -41,7 +41,7 @@ class Search {
 public:
     Search(const Prepared& prepared, Ending ending, const SolveLimits& limits)
         : wanted_(wanted(ending)), limits_(limits),
-          expand_(prepared.level, prepared.width, prepared.height, ending, limits.memory),
+          expand_(prepared.level, ending, limits.memory),
           her_(her_of(expand_.level())), map_(*prepared.map)
     {
     }
@@ -165,7 +165,7 @@ std::pair<int, int> Search::rounds()
         if (wanted_.allowed & (1u << g.kind))
             ++allowed_gifts;
     const int least = std::popcount(static_cast<unsigned>(wanted_.every)) + (wanted_.one_of ? 1 : 0);
-    const int stair = blocks_estimate(expand_.level(), her_, expand_.height());
+    const int stair = blocks_estimate(expand_.level(), her_);
     int first = std::max(least, stair);
     max_stack_ = std::max(LEAST_STACK, stair);
     stair_ = stair > 0;
@@ -183,14 +183,15 @@ bool Search::may_press_s(const Node& parent)
         // towards her; the second tries the whole band. Never on a tower
         // taller than a climb.
         return slots > 0 && (anywhere_ || parent.rect.bottom() >= her_.feet) && stack_height(parent) <= max_stack_ &&
-            can_set_down(expand_.restore(parent));
+            can_set_down(expand_.level(), expand_.restore(parent));
     }
     if (slots <= 0)
         return false;
-    const World& w = expand_.restore(parent);
-    for (const LyingGift& g : w.lying_gifts)
-        if (g.rect.overlaps(w.player->rect))
-            return useful(wanted_, parent.delivered, kind_index(g.sprite.name), slots);
+    const State& s = expand_.restore(parent);
+    const std::vector<LyingGift>& gifts = expand_.level().gifts;
+    for (size_t i = 0; i < gifts.size(); ++i)
+        if (s.lying[i] && gifts[i].rect.overlaps(s.knight.rect))
+            return useful(wanted_, parent.delivered, gifts[i].kind, slots);
     return false;
 }
 
@@ -340,21 +341,20 @@ std::string either_of(Kinds bits, const char* last)
 
 }  // namespace
 
-std::string impossible_reason(const World& level, int width, int height, Ending ending, std::string* no_proof,
+std::string impossible_reason(const Level& level, Ending ending, std::string* no_proof,
                               std::chrono::steady_clock::time_point deadline)
 {
     if (!level.princess)
         return "the level has no princess (no \"y\" tile)";
     Kinds lying = 0;
-    for (const LyingGift& gift : level.lying_gifts)
-        if (int k = kind_index(gift.sprite.name); k >= 0)
-            lying |= static_cast<Kinds>(1u << k);
+    for (const LyingGift& gift : level.gifts)
+        lying |= kind_bit(gift.kind);
     const Wanted w = wanted(ending);
     if (Kinds absent = static_cast<Kinds>(w.every & ~lying))
         return "no gift of a needed kind lies in the level: " + either_of(absent, "and");
     if (w.one_of && !(w.one_of & lying))
         return "no " + either_of(w.one_of, "or") + " lies in the level";
-    const Sealed sealed = sealed_off(level, width, height, deadline);
+    const Sealed sealed = sealed_off(level, deadline);
     if (no_proof)
         *no_proof = sealed.withheld;
     const std::string walls = " sealed off from the knight: no way through empty tiles leads there from him, "
@@ -368,17 +368,16 @@ std::string impossible_reason(const World& level, int width, int height, Ending 
     return "";
 }
 
-Prepared::Prepared(const World& level_, int width_, int height_, std::chrono::steady_clock::time_point deadline,
-                   MemoryBudget* memory)
-    : level(level_), width(width_), height(height_)
+Prepared::Prepared(const Level& level_, std::chrono::steady_clock::time_point deadline, MemoryBudget* memory)
+    : level(level_)
 {
-    if (level.lying_gifts.size() > MOST_LYING || !level.player)
+    if (level.gifts.size() > MOST_LYING)
         return;
     const auto started = std::chrono::steady_clock::now();
     // The walk never presses S, so no ending is ever reached in it: any
     // ending will do for its expander.
     try {
-        Expander walker(level, width, height, Ending::all, memory);
+        Expander walker(level, Ending::all, memory);
         map = std::make_unique<LevelMap>(walker, her_of(walker.level()), deadline, memory);
     } catch (const MemoryCapReached&) {
         memory_cap = true;
@@ -392,7 +391,7 @@ Solution solve(const Prepared& prepared, Ending ending, const SolveLimits& limit
 {
     Solution result;
     std::string no_proof;
-    result.why = impossible_reason(prepared.level, prepared.width, prepared.height, ending, &no_proof, limits.deadline);
+    result.why = impossible_reason(prepared.level, ending, &no_proof, limits.deadline);
     if (!result.why.empty()) {
         result.outcome = Solution::impossible;
         return result;
@@ -418,15 +417,15 @@ Solution solve(const Prepared& prepared, Ending ending, const SolveLimits& limit
     return result;
 }
 
-Solution solve(const World& level, int width, int height, Ending ending, const SolveLimits& limits)
+Solution solve(const Level& level, Ending ending, const SolveLimits& limits)
 {
     Solution result;
-    result.why = impossible_reason(level, width, height, ending, nullptr, limits.deadline);
+    result.why = impossible_reason(level, ending, nullptr, limits.deadline);
     if (!result.why.empty()) {
         result.outcome = Solution::impossible;
         return result;
     }
-    return solve(Prepared(level, width, height, limits.deadline), ending, limits);
+    return solve(Prepared(level, limits.deadline), ending, limits);
 }
 
 std::string script_text(const Solution& solution, Ending ending)

@@ -9,6 +9,7 @@
 // trace-back (route), and the program around it (pool, command_line).
 
 #include "sim/endings.h"
+#include "sim/input.h"
 #include "sim/world.h"
 
 #include <chrono>
@@ -38,7 +39,7 @@ struct SolveLimits {
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     // Distinct states kept before the search gives up: a bound on memory.
     size_t most_states = DEFAULT_MOST_STATES;
-    // What the searches, the walk and their worlds may hold together; none: no cap.
+    // What the searches, the walk and the level may hold together; none: no cap.
     MemoryBudget* memory = nullptr;
 };
 
@@ -69,7 +70,7 @@ struct Solution {
 // needed kind sealed off from the knight); empty when there is none.
 // `no_proof`, when given, is told why the sealed-off proof was not tried.
 // The walk over the tiles stops at `deadline`, and then proves nothing.
-std::string impossible_reason(const World& level, int width, int height, Ending ending,
+std::string impossible_reason(const Level& level, Ending ending,
                               std::string* no_proof = nullptr,
                               std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
@@ -79,12 +80,9 @@ class LevelMap;
 // the knight alone over it, read by every search and changed by none.
 struct Prepared {
     // The walk's memory is counted against `memory` (none: no cap).
-    Prepared(const World& level, int width, int height, std::chrono::steady_clock::time_point deadline,
-             MemoryBudget* memory = nullptr);
+    Prepared(const Level& level, std::chrono::steady_clock::time_point deadline, MemoryBudget* memory = nullptr);
     ~Prepared();
-    const World& level;
-    int width;
-    int height;
+    const Level& level;
     std::unique_ptr<LevelMap> map;  // none when the level is refused
     double seconds = 0;             // the walk's
     bool memory_cap = false;        // the walk could not be held within the memory cap
@@ -95,7 +93,7 @@ struct Prepared {
 // replaced in the copies. Safe to run for several endings at once.
 Solution solve(const Prepared& prepared, Ending ending, const SolveLimits& limits);
 // The same, with a walk of its own.
-Solution solve(const World& level, int width, int height, Ending ending, const SolveLimits& limits);
+Solution solve(const Level& level, Ending ending, const SolveLimits& limits);
 
 // The replay script of a found route: the title screen's key, then the moves.
 std::string script_text(const Solution& solution, Ending ending);

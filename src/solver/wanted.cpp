@@ -10,7 +10,7 @@ namespace {
 
 Kinds kind_bit(const char* kind)
 {
-    return static_cast<Kinds>(1u << kind_index(kind));
+    return orvellin::kind_bit(kind_index(kind));
 }
 
 Kinds impressive_bits()
@@ -58,24 +58,6 @@ bool useful(const Wanted& w, Kinds delivered, int kind, int slots)
     if (slots > missing(w, delivered))
         return true;
     return ((w.every & ~delivered) & bit) || (w.one_of && !(w.one_of & delivered) && (w.one_of & bit));
-}
-
-Kinds kinds_of(const std::set<std::string>& kinds)
-{
-    Kinds bits = 0;
-    for (const std::string& kind : kinds)
-        if (int k = kind_index(kind); k >= 0)
-            bits |= static_cast<Kinds>(1u << k);
-    return bits;
-}
-
-std::set<std::string> kind_names(Kinds bits)
-{
-    std::set<std::string> names;
-    for (size_t k = 0; k < GIFTS.size(); ++k)
-        if (bits & (1u << k))
-            names.insert(GIFTS[k].kind);
-    return names;
 }
 
 }  // namespace orvellin

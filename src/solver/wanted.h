@@ -13,12 +13,6 @@
 
 namespace orvellin {
 
-// Bit k stands for GIFTS[k].
-using Kinds = uint16_t;
-constexpr size_t KIND_COUNT = GIFTS.size();
-static_assert(KIND_COUNT <= std::numeric_limits<Kinds>::digits, "a gift kind is a bit of Kinds");
-constexpr Kinds ALL_KINDS = (1u << KIND_COUNT) - 1;
-
 // The kinds an ending may have delivered at its end, the kinds of which it
 // needs every one (`every`) or at least one (`one_of`).
 struct Wanted {
@@ -37,7 +31,5 @@ bool useful(const Wanted& w, Kinds delivered, int kind, int slots);
 
 // The place of a kind in GIFTS, or -1 for a name no gift has.
 int kind_index(const std::string& kind);
-Kinds kinds_of(const std::set<std::string>& kinds);
-std::set<std::string> kind_names(Kinds bits);
 
 }  // namespace orvellin

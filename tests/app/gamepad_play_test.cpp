@@ -15,20 +15,20 @@ using namespace orvellin;
 
 namespace {
 
-struct Knight {
+struct Place {
     int x;
     int y;
-    bool operator==(const Knight&) const = default;
+    bool operator==(const Place&) const = default;
 };
 
-Knight knight_of(const Game& game)
+Place knight_of(const Game& game)
 {
-    return {game.session->world().player->rect.x, game.session->world().player->rect.y};
+    return {game.session->state().knight.rect.x, game.session->state().knight.rect.y};
 }
 
 // Where the knight is after `frames` frames of walking right and jumping,
 // with the keys held as the game reads the keyboard.
-Knight walked_with_keys(int frames)
+Place walked_with_keys(int frames)
 {
     Game game;
     start_game(game);
@@ -44,7 +44,7 @@ Knight walked_with_keys(int frames)
 TEST(GamepadPlay, APadPluggedInDuringPlayStartsWalksJumpsAndPauses)
 {
     constexpr int FRAMES = 90;
-    const Knight by_keys = walked_with_keys(FRAMES);
+    const Place by_keys = walked_with_keys(FRAMES);
 
     Game game;
     start_game(game);
@@ -63,13 +63,13 @@ TEST(GamepadPlay, APadPluggedInDuringPlayStartsWalksJumpsAndPauses)
         SDL_GameControllerUpdate();
     };
 
-    EXPECT_EQ(game.session->state, ScreenState::start);
+    EXPECT_EQ(game.session->state().screen, ScreenState::start);
     set(SDL_CONTROLLER_BUTTON_A, true);
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
     SDL_GameControllerUpdate();
     run_frame(game, poll_events());
-    EXPECT_EQ(game.session->state, ScreenState::game) << "the south button leaves the title";
-    const Knight start = knight_of(game);
+    EXPECT_EQ(game.session->state().screen, ScreenState::game) << "the south button leaves the title";
+    const Place start = knight_of(game);
     for (int i = 1; i < FRAMES; ++i)
         run_frame(game, poll_events());
     EXPECT_NE(knight_of(game), start);
@@ -80,11 +80,11 @@ TEST(GamepadPlay, APadPluggedInDuringPlayStartsWalksJumpsAndPauses)
     SDL_GameControllerUpdate();
     set(SDL_CONTROLLER_BUTTON_START, true);
     run_frame(game, poll_events());
-    EXPECT_EQ(game.session->state, ScreenState::pause) << "Start pauses";
+    EXPECT_EQ(game.session->state().screen, ScreenState::pause) << "Start pauses";
     set(SDL_CONTROLLER_BUTTON_START, false);
     set(SDL_CONTROLLER_BUTTON_START, true);
     run_frame(game, poll_events());
-    EXPECT_EQ(game.session->state, ScreenState::game) << "and Start again resumes";
+    EXPECT_EQ(game.session->state().screen, ScreenState::game) << "and Start again resumes";
 
     SDL_JoystickDetachVirtual(index);
     run_frame(game, poll_events());

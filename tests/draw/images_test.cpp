@@ -182,15 +182,15 @@ struct Canvas {
 
 } // namespace
 
-TEST(GameObject, StandsOnItsRectanglesBottomShiftedByTheCamera)
+TEST(DrawnThing, StandsOnItsRectanglesBottomShiftedByTheCamera)
 {
     // A 64 x 64 rectangle carrying the 128-px knight: the image rises above.
-    BackgroundObject object("knight", 100, 200, 64, 64);
+    Tile object{PixelRect(100, 200, 64, 64), Sprite("knight")};
     Camera camera(4000, 4000);
     camera.x = 40;
     camera.y = 10;
     Canvas drawn, expected;
-    draw_object(drawn.screen, object, camera);
+    draw_thing(drawn.screen, object.rect, object.sprite, camera);
     const Image& image = image_of(object.sprite);
     draw_image(expected.screen, image, 60, 264 - image.height() - 10, false);
     EXPECT_TRUE(drawn.same_as(expected));
@@ -199,22 +199,22 @@ TEST(GameObject, StandsOnItsRectanglesBottomShiftedByTheCamera)
     // Mirrored, with the same top-left corner: column i shows column w-1-i.
     object.sprite.flip = true;
     Canvas mirrored;
-    draw_object(mirrored.screen, object, camera);
+    draw_thing(mirrored.screen, object.rect, object.sprite, camera);
     int top = 264 - image.height() - 10;
     for (int y = top; y < top + image.height(); y += 7)
         for (int i = 0; i < image.width(); ++i)
             ASSERT_EQ(mirrored.at(60 + i, y), expected.at(60 + image.width() - 1 - i, y));
 }
 
-TEST(GameObject, DrawsClippedAtTheWindowsEdgesOrNotAtAllOutsideIt)
+TEST(DrawnThing, DrawsClippedAtTheWindowsEdgesOrNotAtAllOutsideIt)
 {
     Camera camera(100000, 100000);
-    BackgroundObject moon("moon", 0, 0, TILE, TILE);
+    Tile moon{PixelRect(0, 0, TILE, TILE), Sprite("moon")};
     const Image& image = image_of(moon.sprite);
     // The whole image, well inside, as the reference.
     Canvas whole;
     moon.rect = PixelRect(200, 200, TILE, TILE);
-    draw_object(whole.screen, moon, camera);
+    draw_thing(whole.screen, moon.rect, moon.sprite, camera);
     const int left = 200, top = 200 + TILE - image.height();
     ASSERT_FALSE(whole.same_as(Canvas())) << "the moon shows nothing";
 
@@ -226,7 +226,7 @@ TEST(GameObject, DrawsClippedAtTheWindowsEdgesOrNotAtAllOutsideIt)
     for (const Case& c : cases) {
         Canvas clipped;
         moon.rect = PixelRect(c.dx, c.dy + image.height() - TILE, TILE, TILE);
-        draw_object(clipped.screen, moon, camera);
+        draw_thing(clipped.screen, moon.rect, moon.sprite, camera);
         long compared = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
@@ -245,7 +245,7 @@ TEST(GameObject, DrawsClippedAtTheWindowsEdgesOrNotAtAllOutsideIt)
                         PixelRect(5000, 5000, TILE, TILE), PixelRect(-100000, 0, TILE, TILE)}) {
         Canvas canvas;
         moon.rect = r;
-        draw_object(canvas.screen, moon, camera);
+        draw_thing(canvas.screen, moon.rect, moon.sprite, camera);
         EXPECT_TRUE(canvas.same_as(Canvas())) << r.x << "," << r.y;
     }
 }

@@ -35,7 +35,7 @@ struct Drawing {
     Drawing() { fonts.open(); }
     void world(Screen& screen, const Sim& sim, bool here, Refusal refusal = Refusal::none)
     {
-        draw_world(screen, scene, fonts, sim.world, *sim.camera, here, 0, refusal);
+        draw_world(screen, scene, fonts, sim.level, sim.state, here, 0, refusal);
     }
     Fonts fonts;
     SceneIndex scene;
@@ -48,9 +48,9 @@ TEST(Sky, FillsTheViewAndScrollsAnEighthAsFastAsTheLevel)
     Drawing drawing;
     Sim sim(OPEN_LEVEL);
     Canvas still, moved;
-    sim.camera->x = 0;
+    sim.state.camera.x = 0;
     drawing.world(still.screen, sim, false);
-    sim.camera->x = 256;
+    sim.state.camera.x = 256;
     drawing.world(moved.screen, sim, false);
     // Above the knight's head (from y 128), inside the frame's bars.
     int black = 0, differ = 0, total = 0;
@@ -94,11 +94,11 @@ TEST(CarriedGift, BadgeOverTheKnightSaysWhetherSSetsItDownHere)
 {
     Drawing drawing;
     Sim sim(OPEN_LEVEL);
-    const Player& knight = sim.knight();
+    const Knight& knight = sim.knight();
     // The badge is 48 x 56 px, its point 16 px into the knight's rectangle;
     // its frame's left side is the second logical pixel, its inside from 8 px.
-    const int left = knight.rect.centerx() - 24 - sim.camera->x;
-    const int top = knight.rect.top() - 40 - sim.camera->y;
+    const int left = knight.rect.centerx() - 24 - sim.state.camera.x;
+    const int top = knight.rect.top() - 40 - sim.state.camera.y;
     struct Case {
         const char* what;
         std::optional<std::string> carrying;
@@ -110,13 +110,13 @@ TEST(CarriedGift, BadgeOverTheKnightSaysWhetherSSetsItDownHere)
         {"not here", "star", false, 0xdc3a3a},
     };
     Canvas empty;
-    sim.knight().carrying.reset();
+    sim.knight().carrying = -1;
     drawing.world(empty.screen, sim, false);
     std::uint32_t gift_here = 0, gift_not_here = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Canvas canvas;
-        sim.knight().carrying = c.carrying;
+        sim.knight().carrying = c.carrying ? kind(c.carrying->c_str()) : -1;
         drawing.world(canvas.screen, sim, c.here);
         if (!c.frame) {
             EXPECT_EQ(canvas.at(left + 5, top + 24), empty.at(left + 5, top + 24));
@@ -145,10 +145,10 @@ TEST(Hud, ShowsTheCarriedGiftAndTheLatestAnswer)
     };
     using Lines = std::vector<std::tuple<std::string, int, int>>;
     EXPECT_EQ(texts(), (Lines{{"Inventory:", 32, 538}, {"empty", 32, 578}}));
-    handle_input(sim.world, presses::S, true);
+    handle_input(sim.level, sim.state, presses::S, true);
     EXPECT_EQ(texts(), (Lines{{"Inventory:", 32, 538}, {"flower", 32, 578}}));
     sim.step(2);
-    handle_input(sim.world, presses::S, true);
+    handle_input(sim.level, sim.state, presses::S, true);
     EXPECT_EQ(texts(), (Lines{{"Inventory:", 32, 538},
                               {"empty", 32, 578},
                               {"Princess:", 348, 538},
@@ -162,7 +162,7 @@ TEST(Hud, SaysWhySWasRefusedInHerBox)
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGB888);
     Screen screen{surface};
     Sim sim("\n\n\n.xa\n11111\n");
-    sim.world.princess_message = "A flower? That's nice.";
+    sim.state.given = kind("flower");
     const std::pair<Refusal, const char*> cases[] = {{Refusal::in_the_air, "Stand on something first"},
                                                      {Refusal::too_close, "Step back from the princess"},
                                                      {Refusal::too_far, "Come closer to the princess"},
@@ -184,26 +184,13 @@ TEST(Drawing, ChangesNothingOfTheWorld)
     Drawing drawing;
     Sim sim("\n\n\n.x.ah........y\n11111111111111111\n");
     sim.place("star", 640, 128);
-    sim.knight().carrying = "cat";
+    sim.knight().carrying = kind("cat");
     sim.step(3);
-    auto state = [&sim] {
-        std::string out;
-        auto sprite = [&out](const Sprite& s) {
-            out += s.name + "/" + s.action + "/" + std::to_string(s.frame) + "/" + std::to_string(s.timer.first) + " ";
-        };
-        for (const GameObject* o : sim.world.objects)
-            sprite(o->sprite);
-        for (const LyingGift& g : sim.world.lying_gifts)
-            sprite(g.sprite);
-        sprite(sim.knight().sprite);
-        sprite(sim.world.princess->sprite);
-        return out + std::to_string(sim.knight().rect.x) + "," + std::to_string(sim.knight().rect.y);
-    };
-    const std::string before = state();
+    const State before = sim.state;
     Canvas canvas;
     for (bool here : {false, true, false})
         drawing.world(canvas.screen, sim, here);
-    EXPECT_EQ(state(), before);
+    EXPECT_EQ(sim.state, before);
 }
 
 TEST(PrincessPointer, PointsFromTheViewsEdgeWhileAnyOfHerIsOutOfViewAndNeverOverTheKnight)
@@ -240,7 +227,7 @@ TEST(PrincessPointer, PointsFromTheViewsEdgeWhileAnyOfHerIsOutOfViewAndNeverOver
         sim.step(2);
         Canvas canvas;
         SDL_FillRect(canvas.surface, nullptr, 0);
-        draw_princess_pointer(canvas.screen, sim.world, *sim.camera);
+        draw_princess_pointer(canvas.screen, sim.level, sim.state);
         long count = 0, sum_x = 0, sum_y = 0;
         for (int y = 12; y < 516; ++y)
             for (int x = 12; x < 948; ++x)
@@ -256,8 +243,8 @@ TEST(PrincessPointer, PointsFromTheViewsEdgeWhileAnyOfHerIsOutOfViewAndNeverOver
         ASSERT_GT(count, 100);
         const PixelRect& knight = sim.knight().rect;
         long over_knight = 0;
-        for (int y = std::max(0, knight.top() - sim.camera->y); y < std::min(640, knight.bottom() - sim.camera->y); ++y)
-            for (int x = std::max(0, knight.left() - sim.camera->x); x < std::min(960, knight.right() - sim.camera->x);
+        for (int y = std::max(0, knight.top() - sim.state.camera.y); y < std::min(640, knight.bottom() - sim.state.camera.y); ++y)
+            for (int x = std::max(0, knight.left() - sim.state.camera.x); x < std::min(960, knight.right() - sim.state.camera.x);
                  ++x)
                 over_knight += canvas.at(x, y) == GOLD;
         EXPECT_EQ(over_knight, 0) << "the arrow covers the knight";

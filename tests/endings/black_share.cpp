@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     Game game;
     start_game(game);
     ScriptPlayer player(script);
-    for (ScriptPlayer::Step step; game.session->run && (step = player.next()) != ScriptPlayer::Step::end;) {
+    for (ScriptPlayer::Step step; game.session->state().run && (step = player.next()) != ScriptPlayer::Step::end;) {
         if (step != ScriptPlayer::Step::frame)
             continue;
         game.script_held = player.held();

@@ -80,36 +80,29 @@ std::pair<long, long> documented_size(std::string text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    World world;
-    std::pair<int, int> level_size;
+    Level level;
     try {
-        level_size = load_map_text(world, text, "level");
-    } catch (const GameError&) {
-        require(world.player == nullptr, "only a level without a knight is refused");
+        level = load_level_text(text, "level");
+    } catch (const GameError& error) {
+        require(std::string(error.what()).rfind("level: ", 0) == 0, "a refusal names the file");
         return 0;
     }
-    require(world.player != nullptr, "an accepted level has a knight");
-    long knights = std::count_if(world.things.begin(), world.things.end(),
-                                 [&](const auto& thing) { return thing.get() == world.player; });
-    require(knights == 1, "one knight");
-    for (GameObject* listed : world.objects)
-        require(listed != world.player, "the knight is in no list of furniture");
-    for (GameObject* listed : world.colliders)
-        require(listed != world.player, "the knight collides as himself, not as furniture");
-
-    require_inside(world.player->rect);
-    if (world.princess)
-        require_inside(world.princess->rect);
-    for (const GameObject* object : world.objects)
-        require_inside(object->rect);
-    for (const GameObject* object : world.background)
-        require_inside(object->rect);
-    for (const LyingGift& gift : world.lying_gifts)
+    require(level.knight.w == KNIGHT_WIDTH && level.knight.h == KNIGHT_HEIGHT, "an accepted level has a knight");
+    require_inside(level.knight);
+    if (level.princess)
+        require_inside(*level.princess);
+    for (const Tile& wall : level.walls)
+        require_inside(wall.rect);
+    for (const Tile& tile : level.background)
+        require_inside(tile.rect);
+    for (const LyingGift& gift : level.gifts)
         require_inside(gift.rect);
-    require(world.blocks.empty() && world.delivered_gifts.empty(), "no gift is placed before play");
+    const State start = start_state(level);
+    require(start.blocks.empty() && start.delivered == 0, "no gift is placed before play");
+    require(start.lying.size() == level.gifts.size(), "every gift lies at the start");
 
     auto [width, height] = documented_size(text);
-    require(level_size.first == width, "the first line alone sets the width");
-    require(level_size.second == height, "the number of lines sets the height");
+    require(level.width == width, "the first line alone sets the width");
+    require(level.height == height, "the number of lines sets the height");
     return 0;
 }

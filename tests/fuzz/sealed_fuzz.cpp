@@ -9,6 +9,7 @@
 #include "sim/entities.h"
 #include "sim/gifts.h"
 #include "sim/sizes.h"
+#include "sim/level.h"
 #include "solver/sealed.h"
 #include "solver/solver.h"
 
@@ -52,42 +53,42 @@ private:
     size_t at_ = 0;
 };
 
-void wall(World& world, long col, long row)
+void wall(Level& level, long col, long row)
 {
-    Wall* w = world.make<Wall>(static_cast<int>(col * TILE), static_cast<int>(row * TILE), "wall_full");
-    world.objects.push_back(w);
-    world.colliders.push_back(w);
+    level.walls.push_back(
+        {PixelRect(static_cast<int>(col * TILE), static_cast<int>(row * TILE), TILE, TILE), Sprite("wall_full")});
 }
 
 // A room of walls around an empty inside of up to 8 by 8 tiles.
-void room(World& world, Bytes& bytes, long col, long row)
+void room(Level& level, Bytes& bytes, long col, long row)
 {
     const long w = 1 + bytes.byte() % 8, h = 1 + bytes.byte() % 8;
     for (long c = col; c <= col + w + 1; ++c) {
-        wall(world, c, row);
-        wall(world, c, row + h + 1);
+        wall(level, c, row);
+        wall(level, c, row + h + 1);
     }
     for (long r = row + 1; r <= row + h; ++r) {
-        wall(world, col, r);
-        wall(world, col + w + 1, r);
+        wall(level, col, r);
+        wall(level, col + w + 1, r);
     }
 }
 
-void place(World& world, Bytes& bytes, long cols, long rows)
+void place(Level& level, bool& knight, Bytes& bytes, long cols, long rows)
 {
     const unsigned what = bytes.byte() % 20;
     const long col = bytes.within(cols), row = bytes.within(rows);
     const int x = static_cast<int>(col * TILE), y = static_cast<int>(row * TILE);
     if (what < 4)
-        wall(world, col, row);
+        wall(level, col, row);
     else if (what < 6)
-        room(world, bytes, col, row);
-    else if (what == 6 && !world.player)
-        world.player = world.make<Player>(x, y - TILE);
-    else if (what == 7 && !world.princess)
-        world.princess = world.make<Princess>(x, y - TILE);
+        room(level, bytes, col, row);
+    else if (what == 6 && !knight) {
+        level.knight = PixelRect(x, y - TILE, KNIGHT_WIDTH, KNIGHT_HEIGHT);
+        knight = true;
+    } else if (what == 7 && !level.princess)
+        level.princess = PixelRect(x, y - TILE, KNIGHT_WIDTH, KNIGHT_HEIGHT);
     else if (what >= 8 && what < 18)
-        world.lying_gifts.push_back(LyingGift{PixelRect(x, y, TILE, TILE), Sprite(GIFTS[what - 8].kind)});
+        level.gifts.push_back(LyingGift{PixelRect(x, y, TILE, TILE), static_cast<int>(what - 8)});
 }
 
 }  // namespace
@@ -99,20 +100,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const long most = bytes.byte() & 1 ? MOST_TILES : 256;
     const long cols = 1 + bytes.within(most), rows = 1 + bytes.within(most);
     const Ending ending = static_cast<Ending>(bytes.byte() % 4);
-    World world;
+    Level level;
+    bool knight = false;
     for (int things = 0; things < 256 && bytes.more(5); ++things)
-        place(world, bytes, cols, rows);
-    if (!world.player)
-        world.player = world.make<Player>(0, 0);
-    const int width = static_cast<int>(cols * TILE), height = static_cast<int>(rows * TILE);
+        place(level, knight, bytes, cols, rows);
+    if (!knight)
+        level.knight = PixelRect(0, 0, KNIGHT_WIDTH, KNIGHT_HEIGHT);
+    level.width = static_cast<int>(cols * TILE);
+    level.height = static_cast<int>(rows * TILE);
+    index_walls(level);
 
     const auto started = std::chrono::steady_clock::now();
-    const Sealed sealed = sealed_off(world, width, height, started + BUDGET);
+    const Sealed sealed = sealed_off(level, started + BUDGET);
     require(std::chrono::steady_clock::now() - started < LATE, "the fill keeps to its deadline");
     if (!sealed.withheld.empty())
         require(sealed.reachable == ALL_KINDS && sealed.princess, "a fill that proves nothing claims nothing");
     std::string no_proof;
-    const std::string why = impossible_reason(world, width, height, ending, &no_proof, started + BUDGET);
+    const std::string why = impossible_reason(level, ending, &no_proof, started + BUDGET);
     require(why.empty() || why.find("sealed off") == std::string::npos || no_proof.empty(),
             "no sealed-off claim where the fill says it proves nothing");
     return 0;

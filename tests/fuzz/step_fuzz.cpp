@@ -38,11 +38,11 @@ void require_inside(const PixelRect& r)
     require(r.x > -CLAMP && r.x < CLAMP, "a body's left edge stays inside the level's reach");
 }
 
-void require_all_inside(const World& world)
+void require_all_inside(const State& state)
 {
-    require_inside(world.player->rect);
-    for (const Block* gift : world.blocks)
-        require_inside(gift->rect);
+    require_inside(state.knight.rect);
+    for (const Block& gift : state.blocks)
+        require_inside(gift.rect);
 }
 
 // The level: a border of walls with gaps where the bytes say, the inside
@@ -82,10 +82,9 @@ std::string level_of(const uint8_t*& data, size_t& size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string level = level_of(data, size);
-    World world;
+    const Level loaded = load_level_text(level, "level");
+    State state = start_state(loaded);
     HeldKeys keys;
-    auto [width, height] = load_map_text(world, level, "level");
-    Camera camera(width, height);
 
     const Press press_s{.key = true, .give = true, .menu_down = true};
 
@@ -94,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // 0xFF starts him where such a fall would have brought him, with the
     // speed it would have given him, give or take.
     if (size >= 3 && data[size - 1] == 0xFF) {
-        world.player->rect.y = static_cast<int32_t>(CLAMP - 64L * data[size - 2]);
-        world.player->vy = 200.0 * data[size - 3];
+        state.knight.rect.y = static_cast<int32_t>(CLAMP - 64L * data[size - 2]);
+        state.knight.vy = 200.0 * data[size - 3];
         size -= 3;
     }
 
@@ -106,10 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         uint8_t b = data[i];
         keys = {(b & 1) != 0, (b & 2) != 0, (b & 4) != 0};
         if (b & 8)
-            handle_input(world, press_s, true);
+            handle_input(loaded, state, press_s, true);
         for (int n = 1 + (b >> 4); n > 0 && frames < MOST_FRAMES; --n, ++frames) {
-            update_world(world, camera, keys);
-            require_all_inside(world);
+            update_world(loaded, state, keys);
+            require_all_inside(state);
         }
     }
     return 0;

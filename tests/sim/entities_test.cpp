@@ -53,7 +53,7 @@ TEST(Knight, JumpRisesFallsAndLandsOnTheFortyFirstFrame)
     sim.step();
     sim.keys.w = false;
     EXPECT_EQ(sim.knight().rect.y, 192 - 16) << "the first step uses -15.2 and the cut makes it 16";
-    EXPECT_EQ(sim.knight().sprite.action, "jump");
+    EXPECT_EQ(sim.knight().sprite.action(), "jump");
 
     std::vector<int> expected = {-15, -14, -13, -12, -12, -11, -10, -9, -8, -8, -7, -6, -5, -4, -4, -3, -2, -1,
                                  0,   0,   1,   2,   3,   4,   4,   5,   6,  7,  8,  8,  9,  10, 11, 12, 12, 13,
@@ -61,9 +61,9 @@ TEST(Knight, JumpRisesFallsAndLandsOnTheFortyFirstFrame)
     EXPECT_EQ(knight_drops(sim, 40), expected);
     EXPECT_EQ(sim.knight().rect.y, 192);
     EXPECT_TRUE(sim.knight().on_ground);
-    EXPECT_EQ(sim.knight().sprite.action, "jump") << "the landing frame keeps the flight's action";
+    EXPECT_EQ(sim.knight().sprite.action(), "jump") << "the landing frame keeps the flight's action";
     sim.step();
-    EXPECT_EQ(sim.knight().sprite.action, "idle");
+    EXPECT_EQ(sim.knight().sprite.action(), "idle");
 }
 
 TEST(Knight, HeldJumpStartsWithinTwoFrames)
@@ -131,7 +131,7 @@ TEST(Knight, WalkingOffALedgeFallsInEitherPhaseOfTheStandingCycle)
         while (sim.knight().rect.x + 5 < 256)
             sim.step();
         seen.push_back(knight_drops(sim, 12));
-        EXPECT_EQ(sim.knight().sprite.action, "walk");
+        EXPECT_EQ(sim.knight().sprite.action(), "walk");
     }
     EXPECT_TRUE((seen[0] == from_rest && seen[1] == from_touching) ||
                 (seen[0] == from_touching && seen[1] == from_rest));
@@ -205,7 +205,7 @@ TEST(Knight, WalksThroughACorridorExactlyHisHeightAndCannotJumpThere)
     sim.step();
     sim.keys.w = false;
     EXPECT_EQ(sim.knight().rect.y, 192);
-    EXPECT_EQ(sim.knight().sprite.action, "jump");
+    EXPECT_EQ(sim.knight().sprite.action(), "jump");
     EXPECT_DOUBLE_EQ(sim.knight().vy, 0.0);
     sim.step();
     EXPECT_FALSE(sim.knight().on_ground);
@@ -278,7 +278,7 @@ TEST(Knight, FallingOutOfAnOpenLevelStopsShortOfTheIntegerRange)
         EXPECT_GT(r.y, 1 << 29);
         EXPECT_GT(r.bottom(), r.y);
     }
-    EXPECT_EQ(sim.camera->y, 0) << "the camera stays in the level";
+    EXPECT_EQ(sim.state.camera.y, 0) << "the camera stays in the level";
 }
 
 TEST(Blocks, FallFromRestByTwoStepsAFrame)
@@ -321,9 +321,9 @@ TEST(Blocks, RestOnFloorsAndOnEachOtherAndLandFirstInListOrder)
     split.place("cat", 160, 192);
     Block& drop = split.place("horse", 200, 150);
     drop.vy = 60;
-    drop.update(split.world);
+    fall_block(split.level, split.state, 1);
     EXPECT_EQ(drop.rect.bottom(), 256) << "set on the wall, the first overlap in the list";
-    drop.update(split.world);
+    fall_block(split.level, split.state, 1);
     EXPECT_EQ(drop.rect.bottom(), 192) << "then on the block it still overlaps";
 }
 
@@ -418,17 +418,18 @@ TEST(Pushing, ChainOrderDecidesWhatMoves)
         int free_x_after;
     } cases[] = {{true, 169}, {false, 164}};
     for (const Case& c : cases) {
-        World world;
-        Wall wall(228, 64);
-        Block pushed("flower", 100, 0);
-        Block free_block("bunny", 164, -32);
-        Block blocked("cat", 164, 32);
-        std::vector<GameObject*> colliders = {&wall};
-        if (c.free_first)
-            colliders.insert(colliders.end(), {&free_block, &blocked, &pushed});
-        else
-            colliders.insert(colliders.end(), {&blocked, &free_block, &pushed});
-        EXPECT_FALSE(push_chain(pushed, 5, colliders));
+        Level level;
+        level.walls.push_back({PixelRect(228, 64, TILE, TILE), Sprite("wall_brick")});
+        index_walls(level);
+        State state;
+        const int free_kind = gift_index("bunny"), blocked_kind = gift_index("cat");
+        place_block(state, c.free_first ? free_kind : blocked_kind, 164, c.free_first ? -32 : 32);
+        place_block(state, c.free_first ? blocked_kind : free_kind, 164, c.free_first ? 32 : -32);
+        place_block(state, gift_index("flower"), 100, 0);
+        const Block& free_block = state.blocks[c.free_first ? 0 : 1];
+        const Block& blocked = state.blocks[c.free_first ? 1 : 0];
+        const Block& pushed = state.blocks[2];
+        EXPECT_FALSE(push_chain(level, state, 2, 5));
         EXPECT_EQ(pushed.rect.x, 100);
         EXPECT_EQ(blocked.rect.x, 164);
         EXPECT_EQ(free_block.rect.x, c.free_x_after) << "nothing is undone";
@@ -437,15 +438,16 @@ TEST(Pushing, ChainOrderDecidesWhatMoves)
 
 TEST(Pushing, ABlockMetAgainInTheChainCountsAsFree)
 {
-    Block a("flower", 0, 0);
-    Block b("bunny", 64, 0);
-    std::set<const Block*> visited = {&b};
-    std::vector<GameObject*> colliders = {&a, &b};
-    EXPECT_TRUE(push_chain(a, 5, colliders, &visited));
-    EXPECT_EQ(a.rect.x, 5);
-    EXPECT_EQ(b.rect.x, 64);
-    EXPECT_TRUE(push_chain(b, 0, colliders)) << "offset 0 moves nothing";
-    EXPECT_EQ(b.rect.x, 64);
+    const Level level;
+    State state;
+    place_block(state, gift_index("flower"), 0, 0);
+    place_block(state, gift_index("bunny"), 64, 0);
+    std::vector<size_t> visited = {1};
+    EXPECT_TRUE(push_chain(level, state, 0, 5, &visited));
+    EXPECT_EQ(state.blocks[0].rect.x, 5);
+    EXPECT_EQ(state.blocks[1].rect.x, 64);
+    EXPECT_TRUE(push_chain(level, state, 1, 0)) << "offset 0 moves nothing";
+    EXPECT_EQ(state.blocks[1].rect.x, 64);
 }
 
 TEST(Pushing, AStandingKnightDoesNotPushABlockFallingIntoHim)

@@ -33,22 +33,22 @@ TEST(Frame, TheMusicKeyAndThePauseMenusMusicLineTurnTheMusicOffAndOn)
     };
     for (const Case& c : cases) {
         Session s("\n.x..y\n11111\n", "level");
-        s.state = c.state;
-        s.end_frames = END_SCREEN_GRACE;
+        s.state().screen = c.state;
+        s.state().end_frames = END_SCREEN_GRACE;
         s.step({{}, c.presses});
-        EXPECT_EQ(s.controls.music_on, c.music_on) << c.what;
-        EXPECT_EQ(s.state, c.after) << c.what;
-        EXPECT_TRUE(s.run) << c.what;
+        EXPECT_EQ(s.state().controls.music_on, c.music_on) << c.what;
+        EXPECT_EQ(s.state().screen, c.after) << c.what;
+        EXPECT_TRUE(s.state().run) << c.what;
     }
 }
 
 TEST(Frame, RestartFromTheMenuAsksForTheLevelBackAndPlaysOn)
 {
     Session s("\n.x..y\n11111\n", "level");
-    s.state = ScreenState::pause;
+    s.state().screen = ScreenState::pause;
     s.take({presses::S});
     EXPECT_EQ(s.restarts, 0);
     s.take({presses::RETURN});
     EXPECT_EQ(s.restarts, 1);
-    EXPECT_EQ(s.state, ScreenState::game);
+    EXPECT_EQ(s.state().screen, ScreenState::game);
 }

@@ -33,7 +33,7 @@ std::string read_file(const std::string& name)
 // other, letting him settle between them as a player would.
 void stack_gifts(Sim& sim, int x, int feet, int count)
 {
-    Player& knight = sim.knight();
+    Knight& knight = sim.knight();
     knight.rect.x = x;
     knight.rect.y = feet - KNIGHT_HEIGHT;
     knight.vy = 0;
@@ -41,9 +41,9 @@ void stack_gifts(Sim& sim, int x, int feet, int count)
         for (int frame = 0; frame < 60 && !knight.on_ground; ++frame)
             sim.step();
         ASSERT_TRUE(knight.on_ground) << "gift " << i;
-        knight.carrying = GIFTS[std::size_t(i) % GIFTS.size()].kind;
-        handle_input(sim.world, presses::S, true);
-        ASSERT_FALSE(knight.carrying) << "set-down " << i << " refused at x " << knight.rect.x;
+        knight.carrying = i % static_cast<int>(GIFTS.size());
+        handle_input(sim.level, sim.state, presses::S, true);
+        ASSERT_EQ(knight.carrying, -1) << "set-down " << i << " refused at x " << knight.rect.x;
     }
     sim.step(2 * count + 10); // room for one climb per wall he is lifted into
 }
@@ -64,22 +64,22 @@ const char* LOW_CEILING =
 TEST(LevelHeadroom, ALowCeilingInTheBandLetsTheKnightLeaveTheLevel)
 {
     Sim sim(LOW_CEILING);
-    const Headroom least = least_headroom(sim.world);
-    const int lift = TILE * int(sim.world.lying_gifts.size());
+    const Headroom least = least_headroom(sim.level);
+    const int lift = TILE * int(sim.level.gifts.size());
     EXPECT_EQ(least.room, 5 * TILE - KNIGHT_HEIGHT - TILE);
     EXPECT_LE(least.room, lift) << "the check must flag this level";
 
-    stack_gifts(sim, least.x, least.feet, int(sim.world.lying_gifts.size()));
+    stack_gifts(sim, least.x, least.feet, int(sim.level.gifts.size()));
     EXPECT_LE(sim.knight().rect.bottom(), 0) << "the rules carry him onto the top border; the check is about a real fault";
 }
 
 TEST(LevelHeadroom, ShippedLevelKeepsTheKnightInsideWhateverIsStacked)
 {
     Sim sim(read_file("map.txt"));
-    ASSERT_NE(sim.world.princess, nullptr);
-    const int gifts = int(sim.world.lying_gifts.size());
+    ASSERT_TRUE(sim.level.princess);
+    const int gifts = int(sim.level.gifts.size());
     const int lift = TILE * gifts;
-    const Headroom least = least_headroom(sim.world);
+    const Headroom least = least_headroom(sim.level);
     EXPECT_GT(least.room, lift) << "the knight standing at x " << least.x << " on y " << least.feet << " has "
                                 << least.room << " px above his head, and the level's " << gifts
                                 << " gifts lift him " << lift << " px";

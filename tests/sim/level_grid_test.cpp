@@ -13,8 +13,8 @@ namespace {
 // says it made.
 std::vector<std::string> played_grid(const std::string& text, std::pair<int, int>& size)
 {
-    World world;
-    size = load_map_text(world, text, "level.txt");
+    const Level level = load_level_text(text, "level.txt");
+    size = {level.width, level.height};
     std::vector<std::string> rows(static_cast<size_t>(size.second / TILE), std::string(size.first / TILE, EMPTY_TILE));
     auto put = [&rows](const std::string& name, int x, int y) {
         const auto& table = tile_table();
@@ -24,16 +24,16 @@ std::vector<std::string> played_grid(const std::string& text, std::pair<int, int
         if (row < rows.size() && column < rows[row].size())
             rows[row][column] = tile->letter;
     };
-    for (const GameObject* wall : world.colliders)
-        put(wall->sprite.name, wall->rect.x, wall->rect.y);
-    for (const LyingGift& gift : world.lying_gifts)
-        put(gift.sprite.name, gift.rect.x, gift.rect.y);
-    for (const GameObject* moon : world.background)
-        put(moon->sprite.name, moon->rect.x, moon->rect.y);
+    for (const Tile& wall : level.walls)
+        put(std::string(wall.sprite.name()), wall.rect.x, wall.rect.y);
+    for (const LyingGift& gift : level.gifts)
+        put(GIFTS[static_cast<size_t>(gift.kind)].kind, gift.rect.x, gift.rect.y);
+    for (const Tile& moon : level.background)
+        put(std::string(moon.sprite.name()), moon.rect.x, moon.rect.y);
     // The figures stand a tile up from their own tile.
-    put("knight", world.player->rect.x, world.player->rect.y + TILE);
-    if (world.princess)
-        put("princess", world.princess->rect.x, world.princess->rect.y + TILE);
+    put("knight", level.knight.x, level.knight.y + TILE);
+    if (level.princess)
+        put("princess", level.princess->x, level.princess->y + TILE);
     return rows;
 }
 
@@ -86,10 +86,9 @@ TEST(LevelGrid, IsTheLevelTheGamePlays)
 TEST(LevelGrid, RefusesAnEmptyFileAsTheLoaderDoes)
 {
     for (const char* text : {"", "\xEF\xBB\xBF"}) {
-        World world;
         std::string loader, grid;
         try {
-            load_map_text(world, text, "level.txt");
+            load_level_text(text, "level.txt");
         } catch (const GameError& error) {
             loader = error.what();
         }

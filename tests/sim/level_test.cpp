@@ -9,19 +9,20 @@
 namespace {
 
 // A readable digest of what a level made, in list order.
-std::string describe(const World& world)
+std::string describe(const Level& level)
 {
     std::ostringstream out;
-    for (const GameObject* wall : world.colliders)
-        out << wall->sprite.name << '@' << wall->rect.x << ',' << wall->rect.y << ' ';
-    for (const LyingGift& gift : world.lying_gifts)
-        out << gift.sprite.name << '/' << gift.sprite.timer.second << '@' << gift.rect.x << ',' << gift.rect.y << ' ';
-    for (const GameObject* moon : world.background)
-        out << moon->sprite.name << '@' << moon->rect.x << ',' << moon->rect.y << ' ';
-    if (world.player)
-        out << "knight@" << world.player->rect.x << ',' << world.player->rect.y << ' ';
-    if (world.princess)
-        out << "princess@" << world.princess->rect.x << ',' << world.princess->rect.y;
+    for (const Tile& wall : level.walls)
+        out << wall.sprite.name() << '@' << wall.rect.x << ',' << wall.rect.y << ' ';
+    for (const LyingGift& gift : level.gifts) {
+        const Sprite look = lying_sprite(gift.kind, 0);
+        out << look.name() << '/' << look.timer.second << '@' << gift.rect.x << ',' << gift.rect.y << ' ';
+    }
+    for (const Tile& moon : level.background)
+        out << moon.sprite.name() << '@' << moon.rect.x << ',' << moon.rect.y << ' ';
+    out << "knight@" << level.knight.x << ',' << level.knight.y << ' ';
+    if (level.princess)
+        out << "princess@" << level.princess->x << ',' << level.princess->y;
     return out.str();
 }
 
@@ -33,9 +34,8 @@ struct Loaded {
 
 Loaded load(const std::string& text)
 {
-    World world;
-    auto [width, height] = load_map_text(world, text, "level.txt");
-    return {describe(world), width, height};
+    const Level level = load_level_text(text, "level.txt");
+    return {describe(level), level.width, level.height};
 }
 
 } // namespace
@@ -122,11 +122,10 @@ TEST(LevelFile, HugeLevelsLoadWithinTheCoordinateRange)
     std::string text = "x" + std::string(2'000'000, '.') + "1\n";
     for (int row = 0; row < 10'000; ++row)
         text += "1\n";
-    World world;
-    auto [width, height] = load_map_text(world, text, "huge.txt");
-    EXPECT_EQ(width, (1 << 20) * 64) << "columns beyond a million tiles are dropped";
-    EXPECT_EQ(height, 10'001 * 64);
-    EXPECT_EQ(world.colliders.size(), 10'000u);
+    const Level level = load_level_text(text, "huge.txt");
+    EXPECT_EQ(level.width, (1 << 20) * 64) << "columns beyond a million tiles are dropped";
+    EXPECT_EQ(level.height, 10'001 * 64);
+    EXPECT_EQ(level.walls.size(), 10'000u);
 }
 
 TEST(LevelFile, RefusesFilesItCannotPlay)
@@ -140,17 +139,15 @@ TEST(LevelFile, RefusesFilesItCannotPlay)
         {"\n", "no knight"},
     };
     for (const Case& c : cases) {
-        World world;
         try {
-            load_map_text(world, c.text, "/some/dir/map.txt");
+            load_level_text(c.text, "/some/dir/map.txt");
             ADD_FAILURE() << "loaded: " << c.text;
         } catch (const GameError& e) {
             EXPECT_NE(std::string(e.what()).find("/some/dir/map.txt"), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }
     }
-    World world;
-    EXPECT_THROW(load_map(world, "/nonexistent/map.txt"), GameError);
+    EXPECT_THROW(load_level("/nonexistent/map.txt"), GameError);
 }
 
 TEST(Camera, CentresTheTargetInsideTheLevel)
@@ -174,25 +171,25 @@ TEST(Camera, CentresTheTargetInsideTheLevel)
 TEST(LyingGifts, AnimateOnEveryFrameThatEndsInTheGameScreen)
 {
     Session s("ah\nx", "level.txt");
-    const World& world = s.world();
+    auto gift = [&s](int i) { return lying_sprite(s.level().gifts[static_cast<size_t>(i)].kind, s.state().gift_ticks); };
     // The title's frames leave them still; the key that starts the game
     // starts them too, in the same frame.
     for (int frame = 0; frame < 5; ++frame)
         s.step({});
-    EXPECT_EQ(world.lying_gifts[0].sprite.timer.first, 0);
+    EXPECT_EQ(gift(0).timer.first, 0);
     std::vector<int> flower_frames;
     for (int frame = 1; frame <= 61; ++frame) {
         Presses presses;
         if (frame == 1)
             presses.push_back(presses::RETURN);
         s.step({{}, presses});
-        flower_frames.push_back(world.lying_gifts[0].sprite.frame);
-        EXPECT_EQ(world.lying_gifts[1].sprite.frame, 0) << "a tower has one image";
+        flower_frames.push_back(gift(0).frame);
+        EXPECT_EQ(gift(1).frame, 0) << "a tower has one image";
     }
     // Delay 30: the first image for frames 1-29, the second for 30-59.
     EXPECT_EQ(flower_frames[28], 0);
     EXPECT_EQ(flower_frames[29], 1);
     EXPECT_EQ(flower_frames[58], 1);
     EXPECT_EQ(flower_frames[59], 0);
-    EXPECT_EQ(world.lying_gifts[1].sprite.timer.first, 1) << "the tower's counter still runs: 61 ticks, delay 30";
+    EXPECT_EQ(gift(1).timer.first, 1) << "the tower's counter still runs: 61 ticks, delay 30";
 }

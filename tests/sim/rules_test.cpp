@@ -19,7 +19,7 @@ const char* WITH_PRINCESS =
 
 void press_s(Sim& sim)
 {
-    handle_input(sim.world, presses::S, true);
+    handle_input(sim.level, sim.state, presses::S, true);
 }
 
 } // namespace
@@ -34,16 +34,16 @@ TEST(GiftKey, SetDownOnlyWithinTheBandAroundThePrincess)
     for (const Case& c : cases) {
         for (int side : {-1, 1}) {
             Sim sim(WITH_PRINCESS);
-            Player& knight = sim.knight();
+            Knight& knight = sim.knight();
             knight.rect.x = 1280 + side * c.dx;
             knight.on_ground = true;
-            knight.carrying = "cat";
+            knight.carrying = kind("cat");
             SCOPED_TRACE(testing::Message() << "dx " << c.dx << " side " << side);
-            EXPECT_EQ(set_down_refusal(sim.world), c.why);
+            EXPECT_EQ(set_down_refusal(sim.level, sim.state), c.why);
             press_s(sim);
             const bool accepted = c.why == Refusal::none;
-            EXPECT_EQ(!knight.carrying.has_value(), accepted);
-            EXPECT_EQ(sim.world.blocks.size(), accepted ? 1u : 0u);
+            EXPECT_EQ((knight.carrying < 0), accepted);
+            EXPECT_EQ(sim.state.blocks.size(), accepted ? 1u : 0u);
         }
     }
 }
@@ -51,15 +51,15 @@ TEST(GiftKey, SetDownOnlyWithinTheBandAroundThePrincess)
 TEST(GiftKey, InTheAirTheRefusalSaysSoBeforeTheBand)
 {
     Sim sim(WITH_PRINCESS);
-    Player& knight = sim.knight();
+    Knight& knight = sim.knight();
     knight.rect.x = 1280;  // too close, but in the air first
     knight.rect.y -= 3 * TILE;
     knight.on_ground = false;
     knight.vy = -4;
-    EXPECT_EQ(set_down_refusal(sim.world), Refusal::none) << "carrying nothing, nothing is refused";
-    knight.carrying = "cat";
-    EXPECT_EQ(set_down_refusal(sim.world), Refusal::in_the_air);
-    EXPECT_FALSE(can_set_down(sim.world));
+    EXPECT_EQ(set_down_refusal(sim.level, sim.state), Refusal::none) << "carrying nothing, nothing is refused";
+    knight.carrying = kind("cat");
+    EXPECT_EQ(set_down_refusal(sim.level, sim.state), Refusal::in_the_air);
+    EXPECT_FALSE(can_set_down(sim.level, sim.state));
 }
 
 TEST(GiftKey, SetDownWhileStandingWorksOnEveryFrameOfTheStandingCycle)
@@ -69,14 +69,14 @@ TEST(GiftKey, SetDownWhileStandingWorksOnEveryFrameOfTheStandingCycle)
     for (int frame = 1; frame <= 12; ++frame) {
         SCOPED_TRACE(testing::Message() << "standing frame " << frame);
         Sim sim(WITH_PRINCESS);
-        Player& knight = sim.knight();
+        Knight& knight = sim.knight();
         knight.rect.x = 1280 - 300;
         sim.step(frame);
         ASSERT_EQ(knight.on_ground, frame % 2 == 0) << "the cycle itself is kept";
-        knight.carrying = "cat";
+        knight.carrying = kind("cat");
         press_s(sim);
-        EXPECT_FALSE(knight.carrying);
-        EXPECT_EQ(sim.world.blocks.size(), 1u);
+        EXPECT_EQ(knight.carrying, -1);
+        EXPECT_EQ(sim.state.blocks.size(), 1u);
     }
 
     // And refused as before: in the air (rising, at the top, falling, a frame
@@ -95,7 +95,7 @@ TEST(GiftKey, SetDownWhileStandingWorksOnEveryFrameOfTheStandingCycle)
     for (const Case& c : refused) {
         SCOPED_TRACE(c.what);
         Sim sim(WITH_PRINCESS);
-        Player& knight = sim.knight();
+        Knight& knight = sim.knight();
         knight.rect.x = c.x;
         sim.step(2);
         sim.keys.w = c.w;
@@ -104,11 +104,11 @@ TEST(GiftKey, SetDownWhileStandingWorksOnEveryFrameOfTheStandingCycle)
             ASSERT_NE(knight.rect.bottom(), 256) << "in the air";
         }
         if (c.carrying)
-            knight.carrying = "cat";
-        EXPECT_FALSE(can_set_down(sim.world));
+            knight.carrying = kind("cat");
+        EXPECT_FALSE(can_set_down(sim.level, sim.state));
         press_s(sim);
-        EXPECT_TRUE(sim.world.blocks.empty());
-        EXPECT_EQ(knight.carrying.has_value(), c.carrying);
+        EXPECT_TRUE(sim.state.blocks.empty());
+        EXPECT_EQ((knight.carrying >= 0), c.carrying);
     }
 
     // A knight a frame past a ledge's end is not standing, whichever half of
@@ -116,53 +116,52 @@ TEST(GiftKey, SetDownWhileStandingWorksOnEveryFrameOfTheStandingCycle)
     for (int phase : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "phase " << phase);
         Sim sim("\n\n\n.x..........y\n1111\n");
-        Player& knight = sim.knight();
+        Knight& knight = sim.knight();
         sim.step(2 + phase);
         sim.keys.d = true;
         while (knight.rect.left() < 4 * TILE)
             sim.step();
-        knight.carrying = "cat";
-        EXPECT_FALSE(knight.standing(sim.world));
+        knight.carrying = kind("cat");
+        EXPECT_FALSE(knight_standing(sim.level, sim.state));
     }
 }
 
 TEST(GiftKey, SetDownPlacesABlockUnderTheKnightAndLiftsHim)
 {
     Sim sim(WITH_PRINCESS);
-    Player& knight = sim.knight();
+    Knight& knight = sim.knight();
     knight.rect.x = 1280 - 300;
-    knight.carrying = "dragon";
+    knight.carrying = kind("dragon");
     sim.step(2);
     ASSERT_TRUE(knight.on_ground);
     press_s(sim);
 
-    EXPECT_FALSE(knight.carrying);
-    ASSERT_EQ(sim.world.blocks.size(), 1u);
-    Block* block = sim.world.blocks[0];
-    EXPECT_EQ(block->rect, PixelRect(980 + 48 - 32, 192, 64, 64));
-    EXPECT_EQ(block->sprite.action, "boxed");
-    EXPECT_EQ(sim.world.objects.back(), block);
-    EXPECT_EQ(sim.world.colliders.back(), block);
+    EXPECT_EQ(knight.carrying, -1);
+    ASSERT_EQ(sim.state.blocks.size(), 1u);
+    const Block& block = sim.state.blocks[0];
+    EXPECT_EQ(block.rect, PixelRect(980 + 48 - 32, 192, 64, 64));
+    EXPECT_EQ(block.sprite.action(), "boxed");
+    EXPECT_EQ(block.kind(), kind("dragon"));
     EXPECT_EQ(knight.rect.y, 128 - 64);
     EXPECT_TRUE(knight.on_ground);
     EXPECT_DOUBLE_EQ(knight.vy, 0.0);
-    EXPECT_EQ(sim.world.delivered_gifts, std::set<std::string>{"dragon"});
-    EXPECT_EQ(sim.world.princess_message, "A DRAGON!!! JUST HOW?!");
+    EXPECT_EQ(sim.state.delivered, kind_bit(kind("dragon")));
+    EXPECT_STREQ(princess_message(sim.state), "A DRAGON!!! JUST HOW?!");
 
     // The knight stands on the block; the block stays where it was made.
     sim.step(30);
-    EXPECT_EQ(block->rect.y, 192);
+    EXPECT_EQ(block.rect.y, 192);
     EXPECT_EQ(knight.rect.bottom(), 192);
 
     // Delivering the same kind again: the set is unchanged, the answer repeats.
-    sim.world.princess_message = "";
-    knight.carrying = "dragon";
+    sim.state.given = -1;
+    knight.carrying = kind("dragon");
     while (!knight.on_ground)
         sim.step();
     press_s(sim);
-    EXPECT_EQ(sim.world.delivered_gifts.size(), 1u);
-    EXPECT_EQ(sim.world.princess_message, "A DRAGON!!! JUST HOW?!");
-    EXPECT_EQ(sim.world.blocks.size(), 2u);
+    EXPECT_EQ(sim.state.delivered, kind_bit(kind("dragon")));
+    EXPECT_STREQ(princess_message(sim.state), "A DRAGON!!! JUST HOW?!");
+    EXPECT_EQ(sim.state.blocks.size(), 2u);
 }
 
 TEST(GiftKey, PicksUpTheFirstOverlappingGiftEvenInMidAir)
@@ -173,20 +172,20 @@ TEST(GiftKey, PicksUpTheFirstOverlappingGiftEvenInMidAir)
             ".ba\n"
             ".xc\n"
             "1111\n");
-    Player& knight = sim.knight();
+    Knight& knight = sim.knight();
     knight.on_ground = false;
     knight.rect.y -= 10; // off the floor, still over both rows of gifts
     press_s(sim);
-    EXPECT_EQ(knight.carrying, "bunny");
-    ASSERT_EQ(sim.world.lying_gifts.size(), 2u);
-    EXPECT_EQ(sim.world.lying_gifts[0].sprite.name, "flower");
+    EXPECT_EQ(knight.carrying, kind("bunny"));
+    ASSERT_EQ(sim.lying().size(), 2u);
+    EXPECT_EQ(sim.lying()[0], "flower");
     press_s(sim);
-    EXPECT_EQ(knight.carrying, "bunny") << "the next press tries a set-down, refused in mid-air";
-    EXPECT_EQ(sim.world.lying_gifts.size(), 2u);
+    EXPECT_EQ(knight.carrying, kind("bunny")) << "the next press tries a set-down, refused in mid-air";
+    EXPECT_EQ(sim.lying().size(), 2u);
 
     Sim nothing("\n.x\n111\n");
     press_s(nothing);
-    EXPECT_FALSE(nothing.knight().carrying);
+    EXPECT_EQ(nothing.knight().carrying, -1);
 }
 
 TEST(GiftKey, SeveralPressesInOneFrameAreHandledInTurn)
@@ -199,26 +198,26 @@ TEST(GiftKey, SeveralPressesInOneFrameAreHandledInTurn)
             ".xa\n"
             "1111\n");
     sim.step(2);
-    Player& knight = sim.knight();
+    Knight& knight = sim.knight();
     ASSERT_TRUE(knight.on_ground);
     press_s(sim);
-    EXPECT_EQ(knight.carrying, "flower");
+    EXPECT_EQ(knight.carrying, kind("flower"));
     press_s(sim);
-    EXPECT_FALSE(knight.carrying) << "set down in the same frame";
-    EXPECT_EQ(sim.world.princess_message, "A flower? That's nice.") << "answered even without a princess";
+    EXPECT_EQ(knight.carrying, -1) << "set down in the same frame";
+    EXPECT_STREQ(princess_message(sim.state), "A flower? That's nice.") << "answered even without a princess";
     press_s(sim);
-    EXPECT_EQ(knight.carrying, "bunny") << "picked up from the raised position";
+    EXPECT_EQ(knight.carrying, kind("bunny")) << "picked up from the raised position";
 }
 
 TEST(GiftKey, OnlyAPressOfSInTheGameStateActs)
 {
     Sim sim("\n.xa\n111\n");
-    handle_input(sim.world, presses::S, false);
-    handle_input(sim.world, presses::S, false);
-    handle_input(sim.world, presses::OTHER, true);
-    handle_input(sim.world, presses::P, true);
-    EXPECT_FALSE(sim.knight().carrying);
-    EXPECT_EQ(sim.world.lying_gifts.size(), 1u);
+    handle_input(sim.level, sim.state, presses::S, false);
+    handle_input(sim.level, sim.state, presses::S, false);
+    handle_input(sim.level, sim.state, presses::OTHER, true);
+    handle_input(sim.level, sim.state, presses::P, true);
+    EXPECT_EQ(sim.knight().carrying, -1);
+    EXPECT_EQ(sim.lying().size(), 1u);
 }
 
 TEST(GiftKey, SetDownUnderALowCeilingLiftsTheKnightIntoIt)
@@ -229,8 +228,8 @@ TEST(GiftKey, SetDownUnderALowCeilingLiftsTheKnightIntoIt)
             ".x\n"
             "11111\n");
     sim.step(2);
-    Player& knight = sim.knight();
-    knight.carrying = "house";
+    Knight& knight = sim.knight();
+    knight.carrying = kind("house");
     press_s(sim);
     EXPECT_EQ(knight.rect.y, 64) << "lifted into the ceiling";
     sim.step();
@@ -245,12 +244,12 @@ TEST(EndTest, ReachesThePrincessWithinOneHundredAcrossAndTenDown)
     } cases[] = {{100, 10, true}, {-100, -10, true}, {101, 0, false}, {0, 11, false}, {-101, 0, false}, {0, -11, false}};
     for (const Case& c : cases) {
         Sim sim(WITH_PRINCESS);
-        sim.knight().rect.x = sim.world.princess->rect.x + c.dx;
-        sim.knight().rect.y = sim.world.princess->rect.y + c.dy;
-        EXPECT_EQ(reached_princess(sim.world), c.reached) << c.dx << "," << c.dy;
+        sim.knight().rect.x = (*sim.level.princess).x + c.dx;
+        sim.knight().rect.y = (*sim.level.princess).y + c.dy;
+        EXPECT_EQ(reached_princess(sim.level, sim.state), c.reached) << c.dx << "," << c.dy;
     }
     Sim alone("\n.x\n111\n");
-    EXPECT_FALSE(reached_princess(alone.world));
+    EXPECT_FALSE(reached_princess(alone.level, alone.state));
 }
 
 TEST(EndTest, VerdictFollowsTheDeliveredKinds)
@@ -271,6 +270,6 @@ TEST(EndTest, VerdictFollowsTheDeliveredKinds)
         {{}, "A tasteful selection. The princess approves."},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(end_message(c.delivered), std::string(c.message));
+        EXPECT_EQ(end_message(kinds_of(c.delivered)), std::string(c.message));
 }
 

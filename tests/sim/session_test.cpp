@@ -5,7 +5,9 @@
 
 #include "sim/session.h"
 
+#include <algorithm>
 #include <functional>
+#include <unordered_set>
 
 namespace {
 
@@ -14,10 +16,12 @@ const char* LEVEL = "\n.xa......y\n1111111111\n";
 // Where the knight stands and what lies, is carried and was placed.
 std::string where(const Session& s)
 {
-    const Player& k = *s.world().player;
-    return std::to_string(k.rect.x) + "," + std::to_string(k.rect.y) + " carrying " + k.carrying.value_or("nothing") +
-        ", " + std::to_string(s.world().lying_gifts.size()) + " lying, " + std::to_string(s.world().blocks.size()) +
-        " placed, camera " + std::to_string(s.camera().x);
+    const State& state = s.state();
+    const Knight& k = state.knight;
+    const long lying = std::count(state.lying.begin(), state.lying.end(), true);
+    return std::to_string(k.rect.x) + "," + std::to_string(k.rect.y) + " carrying " +
+        (k.carrying >= 0 ? GIFTS[static_cast<size_t>(k.carrying)].kind : "nothing") + ", " + std::to_string(lying) +
+        " lying, " + std::to_string(state.blocks.size()) + " placed, camera " + std::to_string(state.camera.x);
 }
 
 // Starts the game, takes the flower and walks right with it for a while.
@@ -31,11 +35,10 @@ void play_a_little(Session& s)
 
 TEST(Session, RestartFromThePausePutsTheLevelBackAsItStarted)
 {
-    World loaded;
-    auto [width, height] = load_map_text(loaded, LEVEL, "level");
+    const auto loaded = std::make_shared<const Level>(load_level_text(LEVEL, "level"));
     const std::function<std::unique_ptr<Session>()> made[] = {
         [] { return std::make_unique<Session>(LEVEL, "level"); },
-        [&] { return std::make_unique<Session>(loaded, width, height); },
+        [&] { return std::make_unique<Session>(loaded); },
     };
     for (const auto& make : made) {
         auto fresh = make();
@@ -46,7 +49,7 @@ TEST(Session, RestartFromThePausePutsTheLevelBackAsItStarted)
         // Pause, down to restart, choose: back in play on the level as it
         // was, and a press later in the same frame acts on it.
         restarted->step({{}, {presses::P, presses::S, presses::RETURN, presses::S}});
-        EXPECT_EQ(restarted->state, ScreenState::game);
+        EXPECT_EQ(restarted->state().screen, ScreenState::game);
         EXPECT_EQ(restarted->restarts, 1);
         auto again = make();
         again->step({{}, {presses::RETURN, presses::S}});
@@ -66,15 +69,15 @@ TEST(Session, TheEndScreenClosesOnAKeyOnlyAfterItsGrace)
     long frames = 0;
     for (bool ended = s.step({right, {presses::RETURN}}); !ended; ended = s.step({right, {}}))
         ASSERT_LT(++frames, 600) << "never reached her";
-    EXPECT_EQ(s.state, ScreenState::end);
-    EXPECT_EQ(s.end_frames, 1);
+    EXPECT_EQ(s.state().screen, ScreenState::end);
+    EXPECT_EQ(s.state().end_frames, 1);
     for (long shown = 1; shown < END_SCREEN_GRACE; ++shown) {
         s.step({{}, {presses::OTHER}});
-        ASSERT_TRUE(s.run) << "closed after " << shown << " frames";
+        ASSERT_TRUE(s.state().run) << "closed after " << shown << " frames";
     }
-    EXPECT_EQ(s.end_frames, END_SCREEN_GRACE);
+    EXPECT_EQ(s.state().end_frames, END_SCREEN_GRACE);
     s.step({{}, {presses::OTHER}});
-    EXPECT_FALSE(s.run);
+    EXPECT_FALSE(s.state().run);
 }
 
 TEST(Session, ACopyPlaysOnApartAndRestartsFromTheSameLevel)
@@ -87,13 +90,39 @@ TEST(Session, ACopyPlaysOnApartAndRestartsFromTheSameLevel)
     copy.step({{}, {presses::S}});
     for (int i = 0; i < 10; ++i)
         s.step({{false, true, false}, {}});
-    EXPECT_EQ(copy.world().blocks.size(), 1u);
-    EXPECT_EQ(s.world().blocks.size(), 0u);
+    EXPECT_EQ(copy.state().blocks.size(), 1u);
+    EXPECT_EQ(s.state().blocks.size(), 0u);
     EXPECT_NE(where(copy), where(s));
     copy.step({{}, {presses::P, presses::S, presses::RETURN}});
     Session fresh(LEVEL, "level");
     fresh.step({{}, {presses::RETURN}});
     EXPECT_EQ(where(copy), where(fresh));
+}
+
+TEST(State, IsAValueCopiedComparedAndHashed)
+{
+    Session s(LEVEL, "level");
+    play_a_little(s);
+    const State kept = s.state();
+    EXPECT_EQ(kept, s.state());
+    EXPECT_EQ(hash_of(kept), hash_of(s.state()));
+    // Each field a frame changes makes another state: set down, wait, pause.
+    std::unordered_set<uint64_t> hashes{hash_of(kept)};
+    s.step({{}, {presses::S}});
+    EXPECT_NE(s.state(), kept);
+    hashes.insert(hash_of(s.state()));
+    const State set_down = s.state();
+    s.step({});
+    hashes.insert(hash_of(s.state()));
+    s.step({{}, {presses::P}});
+    hashes.insert(hash_of(s.state()));
+    EXPECT_EQ(hashes.size(), 4u);
+    // Put back, the copy plays exactly as the original did.
+    s.state() = set_down;
+    State replayed = set_down;
+    s.step({});
+    step(s.level(), replayed, {});
+    EXPECT_EQ(replayed, s.state());
 }
 
 }  // namespace

@@ -3,21 +3,36 @@
 
 namespace orvellin {
 
-Sim::Sim(const std::string& level)
+namespace {
+
+constexpr size_t KEPT_BLOCKS = 64;
+
+}  // namespace
+
+Sim::Sim(const std::string& text) : level(load_level_text(text, "level")), state(start_state(level))
 {
-    auto [width, height] = load_map_text(world, level, "level");
-    camera = std::make_unique<Camera>(width, height);
+    state.blocks.reserve(KEPT_BLOCKS);
 }
 
 void Sim::step(int frames)
 {
     for (int i = 0; i < frames; ++i)
-        update_world(world, *camera, keys);
+        update_world(level, state, keys);
 }
 
 Block& Sim::place(const std::string& kind, int x, int y)
 {
-    return *world.place_block(kind, x, y);
+    EXPECT_LT(state.blocks.size(), KEPT_BLOCKS) << "a block past the kept room moves the others";
+    return place_block(state, gift_index(kind), x, y);
+}
+
+std::vector<std::string> Sim::lying() const
+{
+    std::vector<std::string> kinds;
+    for (size_t i = 0; i < level.gifts.size(); ++i)
+        if (state.lying[i])
+            kinds.push_back(GIFTS[static_cast<size_t>(level.gifts[i].kind)].kind);
+    return kinds;
 }
 
 } // namespace orvellin

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvellin {
 
@@ -25,14 +26,24 @@ struct Sim {
     Sim(const Sim&) = delete;
 
     void step(int frames = 1);
-    Player& knight() { return *world.player; }
-    // A block placed as a set-down places it.
+    Knight& knight() { return state.knight; }
+    // A block placed as a set-down places it. Room is kept for a few dozen,
+    // so that a test may hold on to each one it places.
     Block& place(const std::string& kind, int x, int y);
 
-    World world;
-    std::unique_ptr<Camera> camera;
+    // The kinds of the gifts still lying in the level, in the level's order.
+    std::vector<std::string> lying() const;
+
+    Level level;
+    State state;
     HeldKeys keys;
 };
+
+// The place in the gift table of a kind, which the state keeps.
+inline int kind(const char* name)
+{
+    return gift_index(name);
+}
 
 // The presses the game's keys make, in the game's terms, as the keyboard's
 // reading hands them over (its own tests hold it to these).

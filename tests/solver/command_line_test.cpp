@@ -208,18 +208,18 @@ TEST(SolveAnswers, TheMemoryCapStopsTheSearchWithItsAnswer)
     EXPECT_NE(r.out.find("--max-memory"), std::string::npos) << r.out;
 }
 
-// A level whose worlds alone pass the cap is refused before any search, in
-// one line with its size and the cap.
+// A level that alone passes the cap is refused before any search, in one
+// line with its size and the cap.
 TEST(SolveRefuses, ALevelLargerThanTheMemoryCap)
 {
     ScratchDir dir;
-    std::string level = std::string(3000, '9') + "\n" + "9x..a..y" + std::string(2991, '.') + "9\n";
-    dir.write("map.txt", level + std::string(3000, '9') + "\n");
+    std::string level = std::string(30000, '9') + "\n" + "9x..a..y" + std::string(29991, '.') + "9\n";
+    dir.write("map.txt", level + std::string(30000, '9') + "\n");
     const RunResult r = solve_in(dir, {"--max-memory", "1", "--out", "out"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(lines(r.err), 1) << r.err;
-    EXPECT_NE(r.err.find("the level of 3000 x 3 tiles"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the level of 30000 x 3 tiles"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("memory cap of 1 MB"), std::string::npos) << r.err;
 }
 

@@ -64,15 +64,13 @@ TEST_P(ImpossibleAttackRoutes, ReachAnEndingNoProofMayRuleOut)
     for (const Frame& f : frames_of(read_file(std::string(ORVELLIN_SOLVER_ROUTES) + "/" + c.level + ".txt"))) {
         run.frame(f);
         ++frame;
-        if (run.session.state == ScreenState::end)
+        if (run.state().screen == ScreenState::end)
             break;
     }
-    ASSERT_EQ(run.session.state, ScreenState::end)
-        << "the knight stands at " << run.world().player->rect.x << ", " << run.world().player->rect.y;
-    EXPECT_STREQ(end_message(run.world().delivered_gifts), ending_message(c.ending)) << "at frame " << frame;
-    World world;
-    auto [width, height] = load_map_text(world, level, "level.txt");
-    EXPECT_EQ(impossible_reason(world, width, height, c.ending), "");
+    ASSERT_EQ(run.state().screen, ScreenState::end)
+        << "the knight stands at " << run.state().knight.rect.x << ", " << run.state().knight.rect.y;
+    EXPECT_STREQ(end_message(run.state().delivered), ending_message(c.ending)) << "at frame " << frame;
+    EXPECT_EQ(impossible_reason(load_level_text(level, "level.txt"), c.ending), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ImpossibleAttackRoutes,
@@ -226,7 +224,7 @@ Grid random_level(Rng& rng)
 // move kept for the script.
 class Game {
 public:
-    Game(const World& level, int width, int height) : session_(level, width, height), height_(height)
+    explicit Game(const std::shared_ptr<const Level>& level) : session_(level)
     {
         session_.step({{}, presses_of({key_press_event(SDLK_RETURN)})});
     }
@@ -249,9 +247,10 @@ public:
         return false;
     }
 
-    World& world() { return session_.world(); }
+    const Level& level() const { return session_.level(); }
+    const State& state() const { return session_.state(); }
     long frames() const { return frames_; }
-    bool fell_out() const { return session_.world().player->rect.top() > height_ + 4 * TILE; }
+    bool fell_out() const { return state().knight.rect.top() > level().height + 4 * TILE; }
 
     std::string script() const
     {
@@ -264,7 +263,6 @@ public:
 
 private:
     Session session_;
-    int height_;
     long frames_ = 1;
     std::vector<Move> moves_;
 };
@@ -281,25 +279,25 @@ Move random_move(Rng& rng)
 }
 
 // Kinds the ending still lacks after what the princess has.
-Kinds still_needed(Ending ending, const World& w)
+Kinds still_needed(Ending ending, const State& s)
 {
     const Wanted want = wanted(ending);
-    const Kinds delivered = kinds_of(w.delivered_gifts);
+    const Kinds delivered = s.delivered;
     Kinds need = static_cast<Kinds>(want.every & ~delivered);
     if (want.one_of && !(want.one_of & delivered))
         need = static_cast<Kinds>(need | want.one_of);
     return need;
 }
 
-const LyingGift* nearest_gift(const World& w, Kinds kinds)
+const LyingGift* nearest_gift(const Level& level, const State& s, Kinds kinds)
 {
     const LyingGift* best = nullptr;
     long best_distance = LONG_MAX;
-    const PixelRect& k = w.player->rect;
-    for (const LyingGift& gift : w.lying_gifts) {
-        const int kind = kind_index(gift.sprite.name);
+    const PixelRect& k = s.knight.rect;
+    for (size_t i = 0; i < level.gifts.size(); ++i) {
+        const LyingGift& gift = level.gifts[i];
         const long d = std::labs(gift.rect.centerx() - k.centerx()) + std::labs(gift.rect.centery() - k.centery());
-        if (kind >= 0 && (kinds & (1u << kind)) && d < best_distance) {
+        if (s.lying[i] && (kinds & kind_bit(gift.kind)) && d < best_distance) {
             best = &gift;
             best_distance = d;
         }
@@ -319,19 +317,19 @@ struct Greedy {
     int side;
     int last_x = INT_MIN;
 
-    Move next(World& w, Rng& rng)
+    Move next(const Level& level, const State& s, Rng& rng)
     {
         if (rng.chance(noise))
             return random_move(rng);
-        const PixelRect& k = w.player->rect;
+        const PixelRect& k = s.knight.rect;
         Move m;
         m.frames = 3 + rng.below(8);
-        PixelRect goal = w.princess->rect;
-        if (w.player->carrying) {
-            if (can_set_down(w))
+        PixelRect goal = *level.princess;
+        if (s.knight.carrying >= 0) {
+            if (can_set_down(level, s))
                 return {{}, true, 1};
             goal.x += side * (SET_DOWN_NEAR + SET_DOWN_FAR) / 2;
-        } else if (const LyingGift* gift = nearest_gift(w, hoards ? ALL_KINDS : still_needed(target, w))) {
+        } else if (const LyingGift* gift = nearest_gift(level, s, hoards ? ALL_KINDS : still_needed(target, s))) {
             if (gift->rect.overlaps(k))
                 return {{}, true, 1};
             goal = gift->rect;
@@ -354,11 +352,11 @@ struct Claims {
     bool sealed_any = false;  // some reason rests on the fill
 };
 
-Claims claims_of(const World& level, int width, int height)
+Claims claims_of(const Level& level)
 {
     Claims claims;
     for (size_t e = 0; e < 4; ++e) {
-        claims.why[e] = impossible_reason(level, width, height, ENDINGS[e]);
+        claims.why[e] = impossible_reason(level, ENDINGS[e]);
         claims.sealed_any = claims.sealed_any || claims.why[e].find("sealed off") != std::string::npos;
     }
     return claims;
@@ -375,25 +373,26 @@ struct Tally {
 
 // Plays one script, random or greedy by its number, to its end screen or
 // its last frame; a claimed-impossible ending reached fails the test.
-bool attack_once(const World& level, int width, int height, const std::string& text, const Claims& claims,
+bool attack_once(const std::shared_ptr<const Level>& level, const std::string& text, const Claims& claims,
                  int script, Rng& rng, Tally& tally)
 {
     std::vector<Ending> targets;
     for (size_t e = 0; e < 4; ++e)
         if (!claims.why[e].empty())
             targets.push_back(ENDINGS[e]);
-    Game game(level, width, height);
+    Game game(level);
+    const int width = level->width, height = level->height;
     Greedy greedy{targets[static_cast<size_t>(script) % targets.size()], script % 4 == 3, script % 4 == 1 ? 8 : 25,
                   rng.chance(50) ? 1 : -1};
     const long most = height > 40 * TILE ? 1500 : width > 20 * TILE ? 2500 : 1000;
     bool ended = false;
     while (!ended && game.frames() < most && !game.fell_out())
-        ended = game.play(script % 4 == 0 ? random_move(rng) : greedy.next(game.world(), rng));
+        ended = game.play(script % 4 == 0 ? random_move(rng) : greedy.next(game.level(), game.state(), rng));
     ++tally.scripts;
     tally.frames += game.frames();
     if (!ended)
         return false;
-    const Ending reached = ending_of(game.world().delivered_gifts);
+    const Ending reached = ending_of(game.state().delivered);
     const std::string& why = claims.why[static_cast<size_t>(reached)];
     if (why.empty())
         return false;
@@ -408,19 +407,18 @@ bool attack_once(const World& level, int width, int height, const std::string& t
 void attack_level(Rng& rng, int scripts, Tally& tally)
 {
     const std::string text = text_of(random_level(rng));
-    World level;
-    auto [width, height] = load_map_text(level, text, "level.txt");
+    const auto level = std::make_shared<const Level>(load_level_text(text, "level.txt"));
     ++tally.levels;
-    const Claims claims = claims_of(level, width, height);
+    const Claims claims = claims_of(*level);
     if (!claims.sealed_any)
         return;
     ++tally.attacked;
     for (size_t e = 0; e < 4; ++e)
         tally.claims[e] += claims.why[e].find("sealed off") != std::string::npos;
     // In a deep level every script falls alike, the whole way down.
-    const int tries = height > 40 * TILE ? scripts / 6 : scripts;
+    const int tries = level->height > 40 * TILE ? scripts / 6 : scripts;
     for (int s = 0; s < tries; ++s)
-        if (attack_once(level, width, height, text, claims, s, rng, tally))
+        if (attack_once(level, text, claims, s, rng, tally))
             return;
 }
 

@@ -26,7 +26,8 @@ struct Playing {
     {
         session.step(f);
     }
-    World& world() { return session.world(); }
+    State& state() { return session.state(); }
+    const Level& level() const { return session.level(); }
 
     Session session;
 };

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The world's whole-state copy, the rise of a jump that the solver's stair
+// The game's state copied and packed, the rise of a jump that the solver's stair
 // estimate takes from the rules, and the solver on small levels of its own.
 
 #include "play.h"
@@ -7,7 +7,8 @@
 #include "sim/entities.h"
 #include "sim/gifts.h"
 #include "sim/level.h"
-#include "sim/world_copy.h"
+#include "sim/frame.h"
+#include "solver/expand.h"
 #include "solver/sealed.h"
 #include "solver/solver.h"
 
@@ -20,90 +21,63 @@
 namespace orvellin::testing {
 namespace {
 
-// Everything a frame can change, in list order: two worlds that describe
-// alike after every frame behave alike.
-std::string describe(const World& w)
+bool same_node(const Node& a, const Node& b)
 {
-    std::ostringstream out;
-    auto sprite = [&out](const Sprite& s) {
-        out << s.name << '/' << s.action << '/' << s.frame << '/' << s.timer.first << '/' << s.timer.second << '/'
-            << s.flip;
-    };
-    auto object = [&](const GameObject& o) {
-        out << o.rect.x << ',' << o.rect.y << ',' << o.rect.w << ',' << o.rect.h << ' ';
-        sprite(o.sprite);
-        out << ';';
-    };
-    const Player& p = *w.player;
-    object(p);
-    out << p.vx << ',' << p.vy << ',' << p.on_ground << ',' << p.carrying.value_or("-") << '\n';
-    for (const Block* g : w.blocks) {
-        object(*g);
-        out << g->vy << ' ';
-    }
-    out << '\n';
-    // Walls never move; the lists' lengths and everything else in them do.
-    out << w.objects.size() << ' ' << w.colliders.size() << ' ';
-    for (const GameObject* o : w.objects)
-        if (!dynamic_cast<const Wall*>(o))
-            object(*o);
-    for (const LyingGift& g : w.lying_gifts) {
-        out << g.rect.x << ',' << g.rect.y << ' ';
-        sprite(g.sprite);
-    }
-    if (w.princess)
-        object(*w.princess);
-    for (const std::string& kind : w.delivered_gifts)
-        out << kind << ' ';
-    out << w.princess_message;
-    return out.str();
+    if (a.blocks.size() != b.blocks.size())
+        return false;
+    for (size_t i = 0; i < a.blocks.size(); ++i)
+        if (a.blocks[i].x != b.blocks[i].x || a.blocks[i].y != b.blocks[i].y || a.blocks[i].vy != b.blocks[i].vy)
+            return false;
+    return a.rect == b.rect && a.vy == b.vy && a.vx == b.vx && a.on_ground == b.on_ground &&
+        a.carrying == b.carrying && a.last == b.last && a.delivered == b.delivered && a.ground == b.ground;
 }
 
 // The hand-made all-gifts route picks up, sets down, stacks and pushes: a
-// copy taken at any of its frames and stepped on, with the original thrown
-// away, must go on exactly as the original did.
-TEST(WorldCopy, GoesOnAsTheOriginalFromAnyFrame)
+// copy of the state taken at any of its frames and stepped on must go on
+// exactly as the original did.
+TEST(StateCopy, GoesOnAsTheOriginalFromAnyFrame)
 {
     const std::string level = read_file("map.txt");
     const std::vector<Frame> frames = frames_of(read_file(ORVELLIN_ENDINGS_DIR "/ending_all.txt"));
     ASSERT_GT(frames.size(), 1000u);
-    std::vector<std::string> expected;
-    {
-        Playing original(level);
-        for (const Frame& f : frames) {
-            original.frame(f);
-            expected.push_back(describe(original.world()));
-        }
-        ASSERT_EQ(original.world().delivered_gifts.size(), GIFTS.size());
+    Playing original(level);
+    std::vector<State> expected;
+    for (const Frame& f : frames) {
+        original.frame(f);
+        expected.push_back(original.state());
     }
+    ASSERT_EQ(original.state().delivered, ALL_KINDS);
     for (size_t from = 0; from < frames.size(); from += 1163) {
-        Playing run(level);
-        for (size_t i = 0; i < from; ++i)
-            run.frame(frames[i]);
-        // The copy takes the original's place, which goes.
-        run.world() = std::move(*copy_world(run.world()));
+        State copy = from == 0 ? start_state(original.level()) : expected[from - 1];
         for (size_t i = from; i < frames.size(); ++i) {
-            run.frame(frames[i]);
-            ASSERT_EQ(describe(run.world()), expected[i]) << "copied after frame " << from << ", differs at " << i + 1;
+            step(original.level(), copy, frames[i]);
+            ASSERT_EQ(copy, expected[i]) << "copied after frame " << from << ", differs at " << i + 1;
         }
     }
 }
 
-TEST(WorldCopy, SharesNoObjectWithTheOriginal)
+// What the search keeps of a state is enough to step it: at every frame of
+// the same route, the state packed, unpacked into another game's state and
+// stepped packs as the game's own step does.
+TEST(PackedState, StepsAsTheGameDoes)
 {
+    const std::vector<Frame> frames = frames_of(read_file(ORVELLIN_ENDINGS_DIR "/ending_all.txt"));
     Playing run(read_file("map.txt"));
-    for (const Frame& f : frames_of("press return\nframes 1\nhold a\nframes 40\n"))
+    State other = start_state(run.level());
+    long compared = 0;
+    for (const Frame& f : frames) {
+        const State before = run.state();
         run.frame(f);
-    auto copy = copy_world(run.world());
-    std::set<const GameObject*> owned;
-    for (const auto& thing : copy->things)
-        owned.insert(thing.get());
-    for (const auto& thing : run.world().things)
-        EXPECT_EQ(owned.count(thing.get()), 0u);
-    for (const GameObject* o : copy->colliders)
-        EXPECT_EQ(owned.count(o), 1u);
-    EXPECT_EQ(owned.count(copy->player), 1u);
-    EXPECT_EQ(owned.count(copy->princess), 1u);
+        if (before.screen != ScreenState::game)
+            continue;
+        ASSERT_TRUE(same_node(pack(before), pack(State(before)))) << "packing is a function of the state";
+        unpack(pack(before), other);
+        ASSERT_TRUE(same_node(pack(other), pack(before))) << "unpacked at frame " << compared;
+        step(run.level(), other, f);
+        ASSERT_TRUE(same_node(pack(other), pack(run.state()))) << "stepped at frame " << compared;
+        ++compared;
+    }
+    EXPECT_GT(compared, 1000);
 }
 
 // Open floor with room above the knight for any jump.
@@ -124,11 +98,11 @@ TEST(JumpRise, IsHowHighTheKnightJumps)
     Playing run(OPEN_FLOOR);
     for (const Frame& f : frames_of("press return\nframes 30\n"))
         run.frame(f);
-    const int standing = run.world().player->rect.top();
+    const int standing = run.state().knight.rect.top();
     int highest = standing;
     for (const Frame& f : frames_of("hold w\nframes 60\n")) {
         run.frame(f);
-        highest = std::min(highest, run.world().player->rect.top());
+        highest = std::min(highest, run.state().knight.rect.top());
     }
     EXPECT_EQ(standing - highest, jump_rise());
 }
@@ -137,12 +111,10 @@ TEST(JumpRise, IsHowHighTheKnightJumps)
 // table's order.
 TEST(ImpossibleReason, NamesEveryKindThatWouldImpress)
 {
-    World world;
-    auto [width, height] =
-        load_map_text(world, read_file(std::string(ORVELLIN_FIXTURES_DIR) + "/set_down_step.txt"), "level.txt");
-    EXPECT_EQ(impossible_reason(world, width, height, Ending::impressed),
-              "no horse, house, tower or dragon lies in the level");
-    EXPECT_EQ(impossible_reason(world, width, height, Ending::tasteful), "");
+    const Level level =
+        load_level_text(read_file(std::string(ORVELLIN_FIXTURES_DIR) + "/set_down_step.txt"), "level.txt");
+    EXPECT_EQ(impossible_reason(level, Ending::impressed), "no horse, house, tower or dragon lies in the level");
+    EXPECT_EQ(impossible_reason(level, Ending::tasteful), "");
 }
 
 // The knight's ways through walls, each shown by a hand route that ends
@@ -159,11 +131,9 @@ TEST_P(ThroughWalls, TheStarIsNotCalledSealedOff)
     Playing run(level);
     for (const Frame& f : frames_of(read_file(std::string(ORVELLIN_SOLVER_ROUTES) + "/" + GetParam() + "_star.txt")))
         run.frame(f);
-    ASSERT_EQ(run.world().player->carrying.value_or("nothing"), "star")
-        << "the knight stands at " << run.world().player->rect.x << ", " << run.world().player->rect.y;
-    World world;
-    auto [width, height] = load_map_text(world, level, "level.txt");
-    EXPECT_EQ(impossible_reason(world, width, height, Ending::star), "");
+    ASSERT_EQ(run.state().knight.carrying, gift_index("star"))
+        << "the knight stands at " << run.state().knight.rect.x << ", " << run.state().knight.rect.y;
+    EXPECT_EQ(impossible_reason(load_level_text(level, "level.txt"), Ending::star), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(ImpossibleReason, ThroughWalls, ::testing::Values("ceiling_clip", "slide_through_walls"),
@@ -192,10 +162,9 @@ TEST(SealedOff, CostsTheWallsNotTheAreaOfAHugeLevel)
         row("99999999999", "");
     for (size_t r = 4; r < N + 4; ++r)
         text += ".\n";
-    World world;
-    auto [width, height] = load_map_text(world, text, "level.txt");
+    const Level level = load_level_text(text, "level.txt");
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(impossible_reason(world, width, height, Ending::star).substr(0, 26), "every star lies sealed off");
+    EXPECT_EQ(impossible_reason(level, Ending::star).substr(0, 26), "every star lies sealed off");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
@@ -220,13 +189,13 @@ TEST_P(HandMadeRoutes, ReachTheirEnding)
     Playing run(read_file(std::string(ORVELLIN_FIXTURES_DIR) + "/" + c.level + ".txt"));
     for (const Frame& f : frames_of(read_file(std::string(ORVELLIN_SOLVER_ROUTES) + "/" + c.route + ".txt"))) {
         run.frame(f);
-        if (run.session.state == ScreenState::end)
+        if (run.state().screen == ScreenState::end)
             break;
     }
-    ASSERT_EQ(run.session.state, ScreenState::end)
-        << "the knight stands at " << run.world().player->rect.x << ", " << run.world().player->rect.y
-        << " having delivered " << run.world().delivered_gifts.size();
-    EXPECT_STREQ(end_message(run.world().delivered_gifts), ending_message(c.ending));
+    ASSERT_EQ(run.state().screen, ScreenState::end)
+        << "the knight stands at " << run.state().knight.rect.x << ", " << run.state().knight.rect.y
+        << " having delivered " << kind_names(run.state().delivered).size();
+    EXPECT_STREQ(end_message(run.state().delivered), ending_message(c.ending));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HandMadeRoutes,
@@ -262,13 +231,12 @@ TEST_P(SolverLevels, FindsTheRouteOrSaysWhyNot)
 {
     const Case& c = GetParam();
     const std::string level = read_file(std::string(ORVELLIN_FIXTURES_DIR) + "/" + c.level + ".txt");
-    World world;
-    auto [width, height] = load_map_text(world, level, "level.txt");
+    const Level loaded = load_level_text(level, "level.txt");
     SolveLimits limits;
     const auto started = std::chrono::steady_clock::now();
     limits.deadline = started + std::chrono::seconds(c.seconds);
     limits.most_states = c.most_states;
-    const Solution solution = solve(world, width, height, c.ending, limits);
+    const Solution solution = solve(loaded, c.ending, limits);
     ASSERT_EQ(solution.outcome, c.outcome) << solution.why;
     EXPECT_NE(solution.why.find(c.why), std::string::npos) << solution.why;
     if (c.outcome == Solution::impossible) {
@@ -285,11 +253,11 @@ TEST_P(SolverLevels, FindsTheRouteOrSaysWhyNot)
     const std::vector<Frame> frames = frames_of(script_text(solution, c.ending));
     EXPECT_EQ(static_cast<long>(frames.size()), solution.frames);
     for (size_t i = 0; i < frames.size(); ++i) {
-        ASSERT_EQ(run.session.state == ScreenState::end, false) << "ended early, at frame " << i;
+        ASSERT_EQ(run.state().screen == ScreenState::end, false) << "ended early, at frame " << i;
         run.frame(frames[i]);
     }
-    EXPECT_EQ(run.session.state, ScreenState::end);
-    EXPECT_STREQ(end_message(run.world().delivered_gifts), ending_message(c.ending));
+    EXPECT_EQ(run.state().screen, ScreenState::end);
+    EXPECT_STREQ(end_message(run.state().delivered), ending_message(c.ending));
 }
 
 INSTANTIATE_TEST_SUITE_P(
