@@ -105,32 +105,29 @@ bool read_script(const std::string& path, Script& script, std::ostream& err)
 // Plays the script in the started game; the trace goes to `out`.
 void play_script(Game& game, const Script& script, const Options& options, std::ostream& out)
 {
-    ScriptPlayer player(script);
-    for (;;) {
-        switch (player.next()) {
-        case ScriptPlayer::Step::shot: try { save_shot(game.screen.surface, options.shots, player.shot());
-            } catch (const ShotRefused& refused) {
-                out.flush();
-                throw script_line_error(player.shot_line(), "shot " + player.shot(), refused.what());
-            }
-            break;
-        case ScriptPlayer::Step::frame:
+    const auto take_shot = [&](const ScriptPlayer& player) {
+        try {
+            save_shot(game.screen.surface, options.shots, player.shot());
+        } catch (const ShotRefused& refused) {
+            out.flush();
+            throw script_line_error(player.shot_line(), "shot " + player.shot(), refused.what());
+        }
+    };
+    const long frames = orvellin::play_script(
+        script,
+        [&](const ScriptPlayer& player) {
             game.script_held = player.held();
             run_frame_in_parts(game, deliver(player.queued()));
             if (!options.last_only)
                 out << trace_line(game, player.frame()) << '\n';
             if (options.realtime)
                 wait_for_next_frame(game.clock);
-            if (game.session->state().run)
-                break;
-            [[fallthrough]];
-        case ScriptPlayer::Step::end:
-            if (options.last_only && player.frame() > 0)
-                out << trace_line(game, player.frame()) << '\n';
-            out.flush();
-            return;
-        }
-    }
+            return game.session->state().run;
+        },
+        take_shot);
+    if (options.last_only && frames > 0)
+        out << trace_line(game, frames) << '\n';
+    out.flush();
 }
 
 }  // namespace

@@ -138,6 +138,34 @@ private:
     mutable bool events_made_ = false;
 };
 
+// The one loop that plays a script, for every front end that plays one
+// through to its end: each frame in turn goes to `play_frame`, which plays
+// it (from the player's held(), events() or input()) and answers whether the
+// game still runs; each shot goes to `take_shot`. It ends at the script's end
+// or with the game, and answers the frames played. (The page, which plays a
+// frame a tick of the browser's, steps a ScriptPlayer itself.)
+template <class PlayFrame, class TakeShot>
+long play_script(const Script& script, PlayFrame play_frame, TakeShot take_shot)
+{
+    ScriptPlayer player(script);
+    for (;;) {
+        switch (player.next()) {
+        case ScriptPlayer::Step::shot: take_shot(player); break;
+        case ScriptPlayer::Step::frame:
+            if (!play_frame(player))
+                return player.frame();
+            break;
+        case ScriptPlayer::Step::end: return player.frame();
+        }
+    }
+}
+// The same for a script whose shots are not taken.
+template <class PlayFrame>
+long play_script(const Script& script, PlayFrame play_frame)
+{
+    return play_script(script, play_frame, [](const ScriptPlayer&) {});
+}
+
 // Writes a script as a player's keys went, a run of frames at a time, joining
 // runs of the same keys. A press stands under the hold line of its frame, so
 // that it reads with the keys held as it comes; only before any key was held

@@ -32,16 +32,18 @@ std::string replay_failure(const std::string& text, const Level& level, Ending e
         return std::string("the script is bad: ") + error.what();
     }
     State game = start_state(level);
-    ScriptPlayer player(script);
-    long played = 0;
-    for (ScriptPlayer::Step step; game.run && (step = player.next()) != ScriptPlayer::Step::end;) {
-        if (step != ScriptPlayer::Step::frame)
-            continue;
+    bool late = false;
+    play_script(script, [&](const ScriptPlayer& player) {
         // The clock is read every 256 frames: reading it costs more than a frame.
-        if ((++played & 255) == 0 && std::chrono::steady_clock::now() >= deadline)
-            return "the time ran out before its replay ended";
+        if ((player.frame() & 255) == 0 && std::chrono::steady_clock::now() >= deadline) {
+            late = true;
+            return false;
+        }
         orvellin::step(level, game, player.input());
-    }
+        return game.run;
+    });
+    if (late)
+        return "the time ran out before its replay ended";
     if (game.screen != ScreenState::end)
         return "the replay does not end on the end screen";
     if (ending_of(game.delivered) != ending)

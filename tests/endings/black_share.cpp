@@ -78,16 +78,14 @@ int main(int argc, char** argv)
     }
     Game game;
     start_game(game);
-    ScriptPlayer player(script);
-    for (ScriptPlayer::Step step; game.session->state().run && (step = player.next()) != ScriptPlayer::Step::end;) {
-        if (step != ScriptPlayer::Step::frame)
-            continue;
+    const long frames = play_script(script, [&](const ScriptPlayer& player) {
         game.script_held = player.held();
         run_frame(game, player.events());
         if (player.frame() % every == 0)
             tally.add("frame " + std::to_string(player.frame()), black_share(game, rows));
-    }
-    tally.add("last frame " + std::to_string(player.frame()), black_share(game, rows));
+        return game.session->state().run;
+    });
+    tally.add("last frame " + std::to_string(frames), black_share(game, rows));
     std::printf("mean %.2f %%, worst %.2f %% over %d pictures (at most %.2f %% allowed)\n",
                 tally.sum / tally.pictures, tally.worst, tally.pictures, tally.max_percent);
     return tally.status;

@@ -22,11 +22,11 @@ std::string read_file(const std::string& path)
 std::vector<Frame> frames_of(const std::string& script_text)
 {
     const Script script = parse_script(script_text);
-    ScriptPlayer player(script);
     std::vector<Frame> frames;
-    for (ScriptPlayer::Step step; (step = player.next()) != ScriptPlayer::Step::end;)
-        if (step == ScriptPlayer::Step::frame)
-            frames.push_back(player.input());
+    play_script(script, [&frames](const ScriptPlayer& player) {
+        frames.push_back(player.input());
+        return true;
+    });
     return frames;
 }
 
