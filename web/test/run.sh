@@ -30,6 +30,9 @@ if ! cmp -s "$root/web/test/package-lock.json" "$driver/package-lock.json" || [ 
 fi
 NODE_PATH="$driver/node_modules" node "$root/web/test/browser_test.js" "$out/site" "$native" "$out/browser-work" || status=1
 
+echo "--- the page's fit of its picture in Node"
+node "$root/web/test/page_fit_test.mjs" || status=1
+
 echo "--- the level editor's document in Node"
 node "$root/web/test/editor_level_test.mjs" || status=1
 
