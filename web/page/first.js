@@ -2,10 +2,25 @@
 // Browser only: the game page's first script, a plain one where the rest are
 // modules. A browser loads no module into a page opened from disk, nor runs
 // one that needs WebAssembly it lacks: there this is what says why the game
-// does not start. It also makes the object the page's own tests read.
+// does not start. It also makes the object the page's own tests read, and
+// sizes the picture before anything is laid out.
 'use strict';
 (function () {
   const page = window.orvellin = { trace: [], error: null, ended: null, runtimeMs: null, firstFrameMs: null };
+  // The game's own picture size, from its tables (orvellin-tables.js), on
+  // both canvases and as the size page.css gives them until the fit
+  // (page/screen.js) has a size of its own for them.
+  const GAME = window.OrvellinTables;
+  for (const id of ['canvas', 'view']) {
+    const canvas = document.getElementById(id);
+    canvas.width = GAME.width;
+    canvas.height = GAME.height;
+  }
+  const root = document.documentElement.style;
+  for (const box of ['game', 'view']) {
+    root.setProperty('--' + box + '-width', GAME.width + 'px');
+    root.setProperty('--' + box + '-height', GAME.height + 'px');
+  }
   let reason = null;
   if (window.location.protocol === 'file:') {
     // The browser loads nothing beside a page opened from disk.
