@@ -39,8 +39,9 @@ echo "--- the level editor's document in Node"
 node "$root/web/test/editor_level_test.mjs" || status=1
 
 echo "--- the level editor in chromium"
-# Its solver is held against the native one, built beside the replay driver.
-NODE_PATH="$driver/node_modules" node "$root/web/test/editor_test.js" "$out/site" "$(dirname "$native")/orvellin-solve" \
+# Its solver is held against the native one, built beside the replay driver;
+# its cases, too, share one browser and each runs alone.
+NODE_PATH="$driver/node_modules" node --test-reporter=spec "$root/web/test/editor_test.js" "$out/site" "$(dirname "$native")/orvellin-solve" \
     "$out/editor-work" || status=1
 
 echo "web: build $((built - began)) s, tests $(($(date +%s) - built)) s"
