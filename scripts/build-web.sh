@@ -284,6 +284,9 @@ page_objects=("${core[@]}" "$(object_of "$here/web/web_main.cpp")")
 uuid=$(sha256sum <"$site/orvellin.data" | sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{12}).*/\1-\2-\3-\4-\5/')
 sed -i -E "s/\"package_uuid\": ?\"[0-9a-f-]+\"/\"package_uuid\":\"$uuid\"/" "$site/orvellin.js"
 cp "$here/web/index.html" "$here/web/page.js" "$here/web/page.css" "$here/web/level-link.js" "$site/"
+# The page's modules, one a concern, wired by page.js (and its first, plain script).
+mkdir -p "$site/page"
+cp "$here"/web/page/*.js "$site/page/"
 cp "$out/tables/orvellin-tables.js" "$site/"
 # Named .txt, so that a host serves it as text to read, not a file to save.
 cp "$here/LICENSE" "$site/LICENSE.txt"
