@@ -17,6 +17,7 @@ set(ORVELLIN_SIM_SOURCES
   sim/camera.cpp
   sim/grid.cpp
   sim/world.cpp
+  sim/colliders.cpp
   sim/entities.cpp
   sim/level.cpp
   sim/level_checks.cpp

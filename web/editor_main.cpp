@@ -92,6 +92,7 @@ nlohmann::json answer_of(const Solution& r, Ending ending, const Searched& level
                             {"states", r.states},
                             {"seconds", r.seconds},
                             {"why", r.why}};
+    value["headline"] = outcome_headline(r.outcome);
     if (r.outcome != Solution::found) {
         value["line"] = unfound_line(r, most_states);
         return value;
@@ -100,6 +101,7 @@ nlohmann::json answer_of(const Solution& r, Ending ending, const Searched& level
     const std::string failure = replay_failure(script, level.level, ending, checked_by);
     if (!failure.empty()) {
         value["outcome"] = "refused";
+        value["headline"] = outcome_headline(Solution::refused);
         value["line"] = "not found: a route was found but its replay failed (" + failure + ")";
         return value;
     }
@@ -149,9 +151,10 @@ EMSCRIPTEN_KEEPALIVE const char* orvellin_check(const char* text)
 }
 
 // One ending's search with `seconds` of time (its route's check included)
-// and at most `most_states` states: {"ending", "outcome", "frames", "states",
-// "seconds", "why", "line", and "script" for a route found and proven}, or
-// {"error"} when the level cannot be read or the memory runs out.
+// and at most `most_states` states: {"ending", "outcome", "headline",
+// "frames", "states", "seconds", "why", "line", and "script" for a route
+// found and proven}, or {"error"} when the level cannot be read or the
+// memory runs out.
 EMSCRIPTEN_KEEPALIVE const char* orvellin_solve(const char* text, const char* name, double seconds, double most_states)
 {
     const auto it = std::find_if(std::begin(ENDINGS), std::end(ENDINGS),

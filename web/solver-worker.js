@@ -5,7 +5,7 @@
 // gets the whole budget, as each gets a thread of its own in the native
 // solver, and each is answered the moment its search ends:
 //   {type: 'progress', ending, index, count, text}  as its search starts
-//   {type: 'result', ending, outcome, frames, states, seconds, why, line, script}
+//   {type: 'result', ending, outcome, headline, frames, states, seconds, why, line, script}
 //   {type: 'done'} after the last, or {type: 'error', text}.
 // The page stops a search by ending the worker.
 'use strict';

@@ -5,6 +5,8 @@
 #include "draw/images.h"
 #include "sim/entities.h"
 
+#include <array>
+
 namespace orvellin {
 
 namespace {
@@ -20,11 +22,15 @@ void draw_lying_gifts(Screen& screen, const Level& level, const State& state)
 {
     const Camera& camera = state.camera;
     const PixelRect view = camera.view();
+    // The gifts of a kind all show the same image.
+    std::array<const Image*, KIND_COUNT> images;
+    for (size_t kind = 0; kind < KIND_COUNT; ++kind)
+        images[kind] = &image_of(lying_sprite(static_cast<int>(kind), state.gift_ticks));
     for (size_t i = 0; i < level.gifts.size(); ++i) {
         if (!state.lying[i])
             continue;
         const LyingGift& gift = level.gifts[i];
-        const Image& image = image_of(lying_sprite(gift.kind, state.gift_ticks));
+        const Image& image = *images[static_cast<size_t>(gift.kind)];
         const PixelRect place{gift.rect.left(), gift.rect.bottom() - image.height(), image.width(), image.height()};
         if (place.overlaps(view))
             draw_image(screen, image, place.x - camera.x, place.y - camera.y, false);

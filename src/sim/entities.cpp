@@ -19,43 +19,62 @@ int jump_rise()
     return start - top;
 }
 
-bool push_chain(const Level& level, State& state, size_t index, int offset, std::vector<size_t>* visited)
-{
-    std::vector<size_t> own;
-    if (!visited)
-        visited = &own;
-    if (std::find(visited->begin(), visited->end(), index) != visited->end())
-        return true;
-    visited->push_back(index);
+namespace {
 
-    const size_t walls = level.walls.size();
+bool push_blocks(Colliders& colliders, size_t index, int offset, std::vector<size_t>& visited)
+{
+    if (std::find(visited.begin(), visited.end(), index) != visited.end())
+        return true;
+    visited.push_back(index);
+
+    State& state = colliders.state;
+    const size_t walls = colliders.level.walls.size();
     const size_t self = walls + index;
     // Each overlap is looked for again after a push, since the push may have
     // moved the blocks behind it in the list.
     const PixelRect test = state.blocks[index].rect.moved(offset, 0);
-    for (size_t i = first_overlap(level, state, test, 0, self); i != NO_COLLIDER;
-         i = first_overlap(level, state, test, i + 1, self)) {
-        if (i < walls || !push_chain(level, state, i - walls, offset, visited))
+    for (size_t i = colliders.first_overlap(test, 0, self); i != NO_COLLIDER;
+         i = colliders.first_overlap(test, i + 1, self)) {
+        if (i < walls || !push_blocks(colliders, i - walls, offset, visited))
             return false;
     }
     PixelRect& rect = state.blocks[index].rect;
     rect.set_left(rect.left() + offset);
+    colliders.moved(index);
     return true;
 }
 
-void fall_block(const Level& level, State& state, size_t index)
+}  // namespace
+
+bool push_chain(const Level& level, State& state, size_t index, int offset, std::vector<size_t>* visited)
 {
-    Block& block = state.blocks[index];
+    Colliders colliders(level, state);
+    std::vector<size_t> own;
+    return push_blocks(colliders, index, offset, visited ? *visited : own);
+}
+
+void fall_block(Colliders& colliders, size_t index)
+{
+    Block& block = colliders.state.blocks[index];
+    const PixelRect before = block.rect;
     block.vy += GRAVITY;
     block.rect.set_top(block.rect.top() + block.vy);
     // The first overlapping collider decides; with vy back at 0 the rest of
     // the list would change nothing.
-    const size_t first = first_overlap(level, state, block.rect, 0, level.walls.size() + index);
+    const size_t first = colliders.first_overlap(block.rect, 0, colliders.level.walls.size() + index);
     if (first != NO_COLLIDER && block.vy > 0) {
-        block.rect.set_bottom(collider_rect(level, state, first).top());
+        block.rect.set_bottom(colliders.rect(first).top());
         block.vy = 0;
     }
+    if (!(block.rect == before))
+        colliders.moved(index);
     block.sprite.update();
+}
+
+void fall_block(const Level& level, State& state, size_t index)
+{
+    Colliders colliders(level, state);
+    fall_block(colliders, index);
 }
 
 bool knight_standing(const Level& level, const State& state)
@@ -66,9 +85,9 @@ bool knight_standing(const Level& level, const State& state)
     return knight.vy >= 0 && first_overlap(level, state, knight.rect.moved(0, 1), 0) != NO_COLLIDER;
 }
 
-void step_knight(const Level& level, State& state, const HeldKeys& keys)
+void step_knight(Colliders& colliders, const HeldKeys& keys)
 {
-    Knight& knight = state.knight;
+    Knight& knight = colliders.state.knight;
     Sprite& sprite = knight.sprite;
     // on_ground here is what the last step (or a set-down since) left.
     knight.vx = 0;
@@ -95,20 +114,21 @@ void step_knight(const Level& level, State& state, const HeldKeys& keys)
     // Gravity before the move: a jump's first step already uses -15.2.
     knight.vy += GRAVITY;
 
-    const size_t walls = level.walls.size();
+    const size_t walls = colliders.level.walls.size();
     PixelRect& rect = knight.rect;
     rect.set_left(rect.left() + knight.vx);
     // Every block the knight overlaps, in list order, as each stands when
     // its turn comes: a push may move later ones.
-    for (size_t i = first_overlap(level, state, rect, walls, NO_COLLIDER, true); i != NO_COLLIDER;
-         i = first_overlap(level, state, rect, i + 1, NO_COLLIDER, true))
-        push_chain(level, state, i - walls, knight.vx);
+    for (size_t i = colliders.first_overlap(rect, walls, NO_COLLIDER, true); i != NO_COLLIDER;
+         i = colliders.first_overlap(rect, i + 1, NO_COLLIDER, true)) {
+        std::vector<size_t> visited;
+        push_blocks(colliders, i - walls, knight.vx, visited);
+    }
     // Each snap moves the knight, so the next overlap is looked for from his
     // new place, further down the list.
     if (knight.vx != 0) {
-        for (size_t i = first_overlap(level, state, rect, 0); i != NO_COLLIDER;
-             i = first_overlap(level, state, rect, i + 1)) {
-            const PixelRect& other = collider_rect(level, state, i);
+        for (size_t i = colliders.first_overlap(rect, 0); i != NO_COLLIDER; i = colliders.first_overlap(rect, i + 1)) {
+            const PixelRect& other = colliders.rect(i);
             if (knight.vx > 0)
                 rect.set_right(other.left());
             else
@@ -119,9 +139,9 @@ void step_knight(const Level& level, State& state, const HeldKeys& keys)
     rect.set_top(rect.top() + knight.vy);
     knight.on_ground = false;
     // After the first snap vy is 0 and later overlaps change nothing.
-    const size_t first = knight.vy != 0 ? first_overlap(level, state, rect, 0) : NO_COLLIDER;
+    const size_t first = knight.vy != 0 ? colliders.first_overlap(rect, 0) : NO_COLLIDER;
     if (first != NO_COLLIDER) {
-        const PixelRect& other = collider_rect(level, state, first);
+        const PixelRect& other = colliders.rect(first);
         if (knight.vy > 0) {
             rect.set_bottom(other.top());
             knight.vy = 0;
@@ -133,6 +153,12 @@ void step_knight(const Level& level, State& state, const HeldKeys& keys)
     }
 
     sprite.update();
+}
+
+void step_knight(const Level& level, State& state, const HeldKeys& keys)
+{
+    Colliders colliders(level, state);
+    step_knight(colliders, keys);
 }
 
 }  // namespace orvellin

@@ -3,6 +3,7 @@
 // The motion rules that make the knight walk, jump and fall, and the placed
 // gift blocks fall, collide and be pushed.
 
+#include "sim/colliders.h"
 #include "sim/input.h"
 #include "sim/world.h"
 
@@ -23,9 +24,12 @@ int jump_rise();
 // One frame of the knight's walking, jumping and falling with the keys held
 // then. He moves first in a frame, ahead of every block.
 void step_knight(const Level& level, State& state, const HeldKeys& keys);
+// The same within a frame whose colliders are already found.
+void step_knight(Colliders& colliders, const HeldKeys& keys);
 // One fall step of the block at `index` of the state's blocks. Every block
 // takes two of these a frame.
 void fall_block(const Level& level, State& state, size_t index);
+void fall_block(Colliders& colliders, size_t index);
 // Standing, whatever the standing cycle says: on_ground is true only after
 // every second step of a knight at rest, since gravity needs two steps to
 // move him the pixel that lands him again. Resting means a collider lies

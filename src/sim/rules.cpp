@@ -78,12 +78,13 @@ void handle_input(const Level& level, State& state, const Press& press, bool in_
 
 void update_world(const Level& level, State& state, const HeldKeys& held)
 {
-    step_knight(level, state, held);
+    Colliders colliders(level, state);
+    step_knight(colliders, held);
     // Each block falls twice a frame, all of them once and then all again:
     // the game has always stepped them so, and every route keeps to it.
     for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 0; i < state.blocks.size(); ++i)
-            fall_block(level, state, i);
+            fall_block(colliders, i);
     if (level.princess)
         state.princess.update();
     state.camera.update(state.knight.rect);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "sim/world.h"
 
+#include <array>
 #include <cstring>
+#include <vector>
 
 namespace orvellin {
 
@@ -43,8 +45,17 @@ void put_back(const Level& level, State& state)
 
 Sprite lying_sprite(int kind, long ticks)
 {
+    // Looked up once: every lying gift in view is drawn from one each frame.
+    static const std::array<Sprite, KIND_COUNT> idle = [] {
+        std::vector<Sprite> made;
+        for (const GiftKind& gift : GIFTS)
+            made.emplace_back(gift.kind);
+        return std::array<Sprite, KIND_COUNT>{made[0], made[1], made[2], made[3], made[4],
+                                              made[5], made[6], made[7], made[8], made[9]};
+    }();
+    static_assert(KIND_COUNT == 10, "a sprite for each kind above");
     const GiftKind& gift = GIFTS[static_cast<size_t>(kind)];
-    Sprite sprite(gift.kind);
+    Sprite sprite = idle[static_cast<size_t>(kind)];
     sprite.timer = {static_cast<int>(ticks % gift.delay), gift.delay};
     sprite.frame = static_cast<int>(ticks / gift.delay % gift.images);
     return sprite;
@@ -126,19 +137,24 @@ uint64_t hash_of(const State& s)
     return mix(h, static_cast<uint64_t>(s.end_frames));
 }
 
-size_t first_overlap(const Level& level, const State& state, const PixelRect& r, size_t from, size_t skip,
-                     bool blocks_only)
+size_t first_wall_overlap(const Level& level, const PixelRect& r, size_t from, size_t skip)
 {
-    const size_t walls = level.walls.size();
-    if (!blocks_only && from < walls) {
-        size_t best = NO_COLLIDER;
+    size_t best = NO_COLLIDER;
+    if (from < level.walls.size())
         level.wall_grid.visit(r, [&](uint32_t id) {
             if (id >= from && id < best && id != skip && level.walls[id].rect.overlaps(r))
                 best = id;
         });
-        if (best != NO_COLLIDER)
-            return best;
-    }
+    return best;
+}
+
+size_t first_overlap(const Level& level, const State& state, const PixelRect& r, size_t from, size_t skip,
+                     bool blocks_only)
+{
+    const size_t walls = level.walls.size();
+    if (!blocks_only)
+        if (size_t wall = first_wall_overlap(level, r, from, skip); wall != NO_COLLIDER)
+            return wall;
     // Blocks are few (one a set-down): walked in order, the first wins.
     for (size_t i = from > walls ? from - walls : 0; i < state.blocks.size(); ++i)
         if (walls + i != skip && state.blocks[i].rect.overlaps(r))

@@ -135,5 +135,7 @@ constexpr size_t NO_COLLIDER = SIZE_MAX;
 size_t first_overlap(const Level& level, const State& state, const PixelRect& r, size_t from,
                      size_t skip = NO_COLLIDER, bool blocks_only = false);
 const PixelRect& collider_rect(const Level& level, const State& state, size_t id);
+// The same among the walls alone.
+size_t first_wall_overlap(const Level& level, const PixelRect& r, size_t from, size_t skip = NO_COLLIDER);
 
 }  // namespace orvellin

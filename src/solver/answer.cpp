@@ -51,6 +51,20 @@ std::string replay_failure(const std::string& text, const Level& level, Ending e
     return "";
 }
 
+const char* outcome_headline(Solution::Outcome outcome)
+{
+    switch (outcome) {
+    case Solution::found: return "found";
+    case Solution::impossible: return "impossible";
+    case Solution::exhausted: return "not found: the search tried every state it could reach";
+    case Solution::state_cap: return "not found: the search reached its limit of states";
+    case Solution::time_budget: return "not found within the time budget";
+    case Solution::memory_cap: return "not found: the search reached the memory it may take";
+    case Solution::refused: return "not searched: the solver refused the level";
+    }
+    return "";
+}
+
 std::string unfound_line(const Solution& r, size_t most_states)
 {
     std::ostringstream line;

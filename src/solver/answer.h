@@ -23,5 +23,8 @@ std::string replay_failure(const std::string& script, const Level& level, Ending
 // The answer to an ending that found no route: impossible and why, not
 // searched and why, or how far the search got and what might help.
 std::string unfound_line(const Solution& solution, size_t most_states);
+// An answer in a few words, for a list of endings: "found", "impossible",
+// or what stopped the search short of a route.
+const char* outcome_headline(Solution::Outcome outcome);
 
 }  // namespace orvellin

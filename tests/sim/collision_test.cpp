@@ -5,6 +5,8 @@
 
 #include "support.h"
 
+#include "sim/colliders.h"
+
 #include <random>
 
 namespace {
@@ -55,10 +57,13 @@ TEST(Colliders, FoundByPlaceAsByWalking)
         for (int round = 0; round < 300; ++round) {
             if (round % 3 == 0 && state.blocks.size() < 60)
                 place_block(state, 0, coord(layout.spread), coord(layout.spread));
+            // A frame's colliders, found by place once the blocks are many.
+            Colliders frame(level, state);
             if (!state.blocks.empty()) {
                 // A block moves a little (falling, pushed) or far (out of the
-                // level).
-                Block& gift = state.blocks[rng() % state.blocks.size()];
+                // level), and the frame's colliders are told.
+                const size_t moved = rng() % state.blocks.size();
+                Block& gift = state.blocks[moved];
                 if (rng() % 10 == 0) {
                     gift.rect.x = (1 << 29) * (static_cast<int>(rng() % 3) - 1);
                     gift.rect.y = (1 << 29) - static_cast<int>(rng() % 1000);
@@ -66,6 +71,7 @@ TEST(Colliders, FoundByPlaceAsByWalking)
                     gift.rect.x += static_cast<int>(rng() % 11) - 5;
                     gift.rect.y += static_cast<int>(rng() % 70) - 3;
                 }
+                frame.moved(moved);
             }
             const size_t colliders = level.walls.size() + state.blocks.size();
             for (int q = 0; q < 40; ++q) {
@@ -79,9 +85,12 @@ TEST(Colliders, FoundByPlaceAsByWalking)
                 size_t from = rng() % (colliders + 1);
                 const size_t skip = rng() % (colliders + 1);  // now and then none
                 bool blocks_only = q % 3 == 0;
-                ASSERT_EQ(first_overlap(level, state, r, from, skip, blocks_only),
-                          walk_list(level, state, r, from, skip, blocks_only))
+                const size_t walked = walk_list(level, state, r, from, skip, blocks_only);
+                ASSERT_EQ(first_overlap(level, state, r, from, skip, blocks_only), walked)
                     << "round " << round << " query " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+                ASSERT_EQ(frame.first_overlap(r, from, skip, blocks_only), walked)
+                    << "with " << state.blocks.size() << " blocks, round " << round << " query " << r.x << ","
+                    << r.y << " " << r.w << "x" << r.h;
             }
         }
     }

@@ -129,14 +129,9 @@ export function installRoutes(ed) {
     if (className) element.className = className;
     return element;
   }
-  const NOT_FOUND = {
-    exhausted: 'not found: the search tried every state it could reach',
-    state_cap: 'not found: the search reached its limit of states',
-    time_budget: 'not found within the time budget',
-    memory_cap: 'not found: the search reached the memory a page may take',
-    refused: 'not searched: the solver refused the level',
-    unsearched: 'not searched: the time budget was spent',
-  };
+  // The solver's own words come with its answer; this one is the page's,
+  // for an ending it never got to ask about.
+  const UNSEARCHED = 'not searched: the time budget was spent';
   function answerItem(ending, answer) {
     const item = document.createElement('li');
     item.dataset.ending = ending;
@@ -151,7 +146,8 @@ export function installRoutes(ed) {
       item.appendChild(line('span', 'impossible', 'impossible'));
       item.appendChild(line('div', answer.why || answer.line || '', 'line'));
     } else {
-      item.appendChild(line('span', NOT_FOUND[answer.outcome] || answer.outcome, 'open'));
+      const headline = answer.outcome === 'unsearched' ? UNSEARCHED : answer.headline || answer.outcome;
+      item.appendChild(line('span', headline, 'open'));
       item.appendChild(line('div', answer.line || answer.why || '', 'line'));
     }
     return item;
