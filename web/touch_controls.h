@@ -10,7 +10,7 @@
 // the time.
 
 #include "app/key_events.h"
-#include "sim/input.h"
+#include "sim/frame_input.h"
 
 namespace orvellin {
 

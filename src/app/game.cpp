@@ -270,7 +270,6 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
         break;
     case ScreenState::pause:
         draw_pause(game.screen, game.scene, game.fonts, session.level(), session.state(), set_down_here,
-                   {static_cast<int>(session.state().controls.choice), session.state().controls.music_on},
                    game.legend_keys.value_or(key_labels()));
         break;
     case ScreenState::end:

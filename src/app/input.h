@@ -2,7 +2,7 @@
 #pragma once
 // The player's keyboard and gamepads, as the game's frame loop reads them.
 
-#include "sim/input.h"
+#include "sim/frame_input.h"
 
 #include <SDL_events.h>
 #include <SDL_gamecontroller.h>

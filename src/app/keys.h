@@ -8,7 +8,7 @@
 // arrows and Space work besides. Keys named for a word (P for pause, M for
 // music) go by the letter they type.
 
-#include "sim/input.h"
+#include "sim/frame_input.h"
 
 #include <SDL_events.h>
 

@@ -42,16 +42,17 @@ void menu_line(Screen& screen, TTF_Font* font, const std::string& text, SDL_Colo
 
 }  // namespace
 
-std::vector<std::string> pause_lines(const PauseMenu& menu)
+std::vector<std::string> pause_lines(const Controls& controls)
 {
-    return {"Resume", "Restart level", menu.music_on ? "Music: on" : "Music: off", "Quit"};
+    return {"Resume", "Restart level", controls.music_on ? "Music: on" : "Music: off", "Quit"};
 }
 
 void draw_pause(Screen& screen, SceneIndex& scene, const Fonts& fonts, const Level& level, const State& state,
-                bool set_down_here, const PauseMenu& menu, const KeyLabels& keys)
+                bool set_down_here, const KeyLabels& keys)
 {
-    const std::vector<std::string> lines = pause_lines(menu);
-    const std::string page = "pause: " + std::to_string(menu.choice) + " " + lines[2];
+    const std::vector<std::string> lines = pause_lines(state.controls);
+    const int choice = static_cast<int>(state.controls.choice);
+    const std::string page = "pause: " + std::to_string(choice) + " " + lines[2];
     if (keep_page(screen, page))
         return;
     draw_world(screen, scene, fonts, level, state, set_down_here, 0, Refusal::none, keys);
@@ -61,7 +62,7 @@ void draw_pause(Screen& screen, SceneIndex& scene, const Fonts& fonts, const Lev
     constexpr int STEP = 62;
     menu_line(screen, fonts.big, "PAUSED", WHITE, TOP - 20);
     for (size_t i = 0; i < lines.size(); ++i) {
-        const bool chosen = static_cast<int>(i) == menu.choice;
+        const bool chosen = static_cast<int>(i) == choice;
         const std::string text = chosen ? "\u203a " + lines[i] + " \u2039" : lines[i];
         menu_line(screen, fonts.ui, text, chosen ? GOLD : MOONLIT, TOP + 90 + static_cast<int>(i) * STEP);
     }

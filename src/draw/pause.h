@@ -17,17 +17,14 @@
 
 namespace orvellin {
 
-struct PauseMenu {
-    int choice = 0;  // the highlighted line, from the top
-    bool music_on = true;
-};
+// The menu's lines, top to bottom, as they read: PauseChoice's order, the
+// music's line saying its switch.
+std::vector<std::string> pause_lines(const Controls& controls);
 
-// The menu's lines, top to bottom, as they read.
-std::vector<std::string> pause_lines(const PauseMenu& menu);
-
-// Drawn once for each choice and kept while it stands; `set_down_here` and
-// `keys` as for draw_world.
+// The menu over the game as the state holds it (its choice and the music's
+// switch), drawn once for each choice and kept while it stands;
+// `set_down_here` and `keys` as for draw_world.
 void draw_pause(Screen& screen, SceneIndex& scene, const Fonts& fonts, const Level& level, const State& state,
-                bool set_down_here, const PauseMenu& menu, const KeyLabels& keys = key_labels());
+                bool set_down_here, const KeyLabels& keys = key_labels());
 
 }  // namespace orvellin

@@ -5,7 +5,7 @@
 // front end that plays a script (the replay driver, the page, the solver's
 // check of its routes, the tests) plays it through ScriptPlayer.
 
-#include "sim/input.h"
+#include "sim/frame_input.h"
 #include "sim/world.h"
 
 #include <SDL_events.h>

@@ -28,11 +28,16 @@ Colliders::Colliders(const Level& level_, State& state_) : level(level_), state(
 {
     if (state.blocks.size() < INDEXED_BLOCKS)
         return;
+    // Made anew each frame, so made in one sort rather than by inserts.
     indexed_ = true;
     spans_.resize(state.blocks.size());
-    cells_.reserve(2 * state.blocks.size());
-    for (uint32_t i = 0; i < state.blocks.size(); ++i)
-        place(i);
+    for (uint32_t i = 0; i < state.blocks.size(); ++i) {
+        const CellSpan& span = spans_[i] = cells_of(state.blocks[i].rect);
+        for (int64_t cy = span.y0; cy <= span.y1; ++cy)
+            for (int64_t cx = span.x0; cx <= span.x1; ++cx)
+                cells_.push_back({cell_key(cx, cy), i});
+    }
+    std::sort(cells_.begin(), cells_.end());
 }
 
 Colliders::CellSpan Colliders::cells_of(const PixelRect& r)
@@ -49,8 +54,10 @@ void Colliders::place(uint32_t index)
     CellSpan& span = spans_[index];
     span = cells_of(state.blocks[index].rect);
     for (int64_t cy = span.y0; cy <= span.y1; ++cy)
-        for (int64_t cx = span.x0; cx <= span.x1; ++cx)
-            cells_[cell_key(cx, cy)].push_back(index);
+        for (int64_t cx = span.x0; cx <= span.x1; ++cx) {
+            const InCell entry{cell_key(cx, cy), index};
+            cells_.insert(std::lower_bound(cells_.begin(), cells_.end(), entry), entry);
+        }
 }
 
 void Colliders::lift(uint32_t index)
@@ -58,13 +65,10 @@ void Colliders::lift(uint32_t index)
     const CellSpan& span = spans_[index];
     for (int64_t cy = span.y0; cy <= span.y1; ++cy)
         for (int64_t cx = span.x0; cx <= span.x1; ++cx) {
-            auto cell = cells_.find(cell_key(cx, cy));
-            if (cell == cells_.end())
-                continue;
-            std::vector<uint32_t>& ids = cell->second;
-            ids.erase(std::find(ids.begin(), ids.end(), index));
-            if (ids.empty())
-                cells_.erase(cell);
+            const InCell entry{cell_key(cx, cy), index};
+            const auto at = std::lower_bound(cells_.begin(), cells_.end(), entry);
+            if (at != cells_.end() && *at == entry)
+                cells_.erase(at);
         }
 }
 
@@ -100,10 +104,10 @@ size_t Colliders::first_overlap(const PixelRect& r, size_t from, size_t skip, bo
     } else {
         for (int64_t cy = span.y0; cy <= span.y1; ++cy)
             for (int64_t cx = span.x0; cx <= span.x1; ++cx) {
-                auto cell = cells_.find(cell_key(cx, cy));
-                if (cell != cells_.end())
-                    for (uint32_t i : cell->second)
-                        consider(i);
+                const uint64_t key = cell_key(cx, cy);
+                for (auto at = std::lower_bound(cells_.begin(), cells_.end(), InCell{key, 0});
+                     at != cells_.end() && at->cell == key; ++at)
+                    consider(at->index);
             }
     }
     return best == NO_COLLIDER ? NO_COLLIDER : walls + best;

@@ -8,7 +8,6 @@
 #include "sim/world.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace orvellin {
@@ -40,9 +39,16 @@ private:
     void place(uint32_t index);
     void lift(uint32_t index);
 
+    // A block in a cell, ordered by cell: a cell's blocks are one run.
+    struct InCell {
+        uint64_t cell;
+        uint32_t index;
+        auto operator<=>(const InCell&) const = default;
+    };
+
     bool indexed_ = false;
     std::vector<CellSpan> spans_;  // each block's, by its index
-    std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
+    std::vector<InCell> cells_;    // sorted
 };
 
 }  // namespace orvellin

@@ -4,7 +4,7 @@
 // gift blocks fall, collide and be pushed.
 
 #include "sim/colliders.h"
-#include "sim/input.h"
+#include "sim/frame_input.h"
 #include "sim/world.h"
 
 #include <vector>

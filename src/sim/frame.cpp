@@ -65,7 +65,7 @@ bool take_press(const Level& level, State& state, const Press& press)
 
 }  // namespace
 
-int take(const Level& level, State& state, const Presses& presses)
+int take_presses(const Level& level, State& state, const Presses& presses)
 {
     int restarts = 0;
     for (const Press& press : presses)
@@ -77,7 +77,7 @@ int take(const Level& level, State& state, const Presses& presses)
     return restarts;
 }
 
-bool finish(const Level& level, State& state, const HeldKeys& held)
+bool finish_frame(const Level& level, State& state, const HeldKeys& held)
 {
     if (state.screen == ScreenState::end) {
         ++state.end_frames;
@@ -98,8 +98,8 @@ bool finish(const Level& level, State& state, const HeldKeys& held)
 
 bool step(const Level& level, State& state, const FrameInput& input)
 {
-    take(level, state, input.presses);
-    return finish(level, state, input.held);
+    take_presses(level, state, input.presses);
+    return finish_frame(level, state, input.held);
 }
 
 }  // namespace orvellin

@@ -4,7 +4,7 @@
 // world's step. Every front end (the window, the replay driver, the page,
 // the solver) plays a frame through these alone, most through a Session.
 
-#include "sim/input.h"
+#include "sim/frame_input.h"
 #include "sim/world.h"
 
 namespace orvellin {
@@ -24,9 +24,9 @@ constexpr long END_SCREEN_GRACE = FPS;
 bool step(const Level& level, State& state, const FrameInput& input);
 // The same frame in two halves, for a front end whose frame brings more
 // presses than it holds at once: each part's presses in turn, then the
-// rest of the frame once. `take` answers how many times the pause menu's
-// restart put the level back.
-int take(const Level& level, State& state, const Presses& presses);
-bool finish(const Level& level, State& state, const HeldKeys& held);
+// rest of the frame once. `take_presses` answers how many times the pause
+// menu's restart put the level back.
+int take_presses(const Level& level, State& state, const Presses& presses);
+bool finish_frame(const Level& level, State& state, const HeldKeys& held);
 
 }  // namespace orvellin

@@ -3,7 +3,7 @@
 // The rules of play: taking and giving gifts, the order in which a frame
 // moves the world, and when the knight has reached the princess.
 
-#include "sim/input.h"
+#include "sim/frame_input.h"
 #include "sim/world.h"
 
 namespace orvellin {

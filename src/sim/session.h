@@ -7,7 +7,7 @@
 // putting the level back is its own, from the level it keeps.
 
 #include "sim/frame.h"
-#include "sim/input.h"
+#include "sim/frame_input.h"
 #include "sim/world.h"
 
 #include <memory>
@@ -30,15 +30,15 @@ public:
 
     // The frame's presses, in the order they came; a front end whose frame
     // brings more presses than it holds at once hands them in parts.
-    void take(const Presses& presses) { restarts += orvellin::take(*level_, state_, presses); }
+    void take(const Presses& presses) { restarts += take_presses(*level_, state_, presses); }
     // The rest of the frame, once. True when this frame reached the end
     // screen.
-    bool finish(const HeldKeys& held) { return orvellin::finish(*level_, state_, held); }
+    bool finish(const HeldKeys& held) { return finish_frame(*level_, state_, held); }
     // A whole frame.
     bool step(const FrameInput& input)
     {
-        take(input.presses);
-        return finish(input.held);
+        restarts += take_presses(*level_, state_, input.presses);
+        return finish_frame(*level_, state_, input.held);
     }
 
     const Level& level() const { return *level_; }

@@ -76,7 +76,7 @@ Block& place_block(State& state, int kind, int x, int y)
 
 namespace {
 
-uint64_t mix(uint64_t h, uint64_t v)
+uint64_t fold_in(uint64_t h, uint64_t v)
 {
     h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     h *= 0xff51afd7ed558ccdULL;
@@ -109,32 +109,32 @@ uint64_t sprite_bits(const Sprite& s)
 uint64_t hash_of(const State& s)
 {
     const Knight& k = s.knight;
-    uint64_t h = mix(0, rect_bits(k.rect));
-    h = mix(h, static_cast<uint64_t>(static_cast<uint32_t>(k.vx)) | static_cast<uint64_t>(k.on_ground) << 32 |
+    uint64_t h = fold_in(0, rect_bits(k.rect));
+    h = fold_in(h, static_cast<uint64_t>(static_cast<uint32_t>(k.vx)) | static_cast<uint64_t>(k.on_ground) << 32 |
                    static_cast<uint64_t>(static_cast<uint32_t>(k.carrying + 1)) << 40);
-    h = mix(h, bits_of(k.vy));
-    h = mix(h, sprite_bits(k.sprite));
+    h = fold_in(h, bits_of(k.vy));
+    h = fold_in(h, sprite_bits(k.sprite));
     for (const Block& b : s.blocks) {
-        h = mix(h, rect_bits(b.rect));
-        h = mix(h, bits_of(b.vy));
-        h = mix(h, sprite_bits(b.sprite));
+        h = fold_in(h, rect_bits(b.rect));
+        h = fold_in(h, bits_of(b.vy));
+        h = fold_in(h, sprite_bits(b.sprite));
     }
     uint64_t word = 0;
     for (size_t i = 0; i < s.lying.size(); ++i) {
         word |= static_cast<uint64_t>(s.lying[i]) << (i % 64);
         if (i % 64 == 63 || i + 1 == s.lying.size()) {
-            h = mix(h, word);
+            h = fold_in(h, word);
             word = 0;
         }
     }
-    h = mix(h, static_cast<uint64_t>(s.lying.size()));
-    h = mix(h, static_cast<uint64_t>(s.gift_ticks));
-    h = mix(h, sprite_bits(s.princess));
-    h = mix(h, s.delivered | static_cast<uint64_t>(static_cast<uint32_t>(s.given + 1)) << 16);
-    h = mix(h, rect_bits(PixelRect(s.camera.x, s.camera.y, s.camera.width, s.camera.height)));
-    h = mix(h, static_cast<uint64_t>(s.screen) | static_cast<uint64_t>(s.controls.choice) << 8 |
+    h = fold_in(h, static_cast<uint64_t>(s.lying.size()));
+    h = fold_in(h, static_cast<uint64_t>(s.gift_ticks));
+    h = fold_in(h, sprite_bits(s.princess));
+    h = fold_in(h, s.delivered | static_cast<uint64_t>(static_cast<uint32_t>(s.given + 1)) << 16);
+    h = fold_in(h, rect_bits(PixelRect(s.camera.x, s.camera.y, s.camera.width, s.camera.height)));
+    h = fold_in(h, static_cast<uint64_t>(s.screen) | static_cast<uint64_t>(s.controls.choice) << 8 |
                    static_cast<uint64_t>(s.controls.music_on) << 16 | static_cast<uint64_t>(s.run) << 17);
-    return mix(h, static_cast<uint64_t>(s.end_frames));
+    return fold_in(h, static_cast<uint64_t>(s.end_frames));
 }
 
 size_t first_wall_overlap(const Level& level, const PixelRect& r, size_t from, size_t skip)

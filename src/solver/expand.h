@@ -5,7 +5,7 @@
 // into a node.
 
 #include "sim/endings.h"
-#include "sim/input.h"
+#include "sim/frame_input.h"
 #include "sim/world.h"
 #include "solver/memory.h"
 #include "solver/node.h"

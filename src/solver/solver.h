@@ -9,7 +9,7 @@
 // trace-back (route), and the program around it (pool, command_line).
 
 #include "sim/endings.h"
-#include "sim/input.h"
+#include "sim/frame_input.h"
 #include "sim/world.h"
 
 #include <chrono>

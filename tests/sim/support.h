@@ -6,7 +6,7 @@
 #include "core/error.h"
 #include "sim/entities.h"
 #include "sim/frame.h"
-#include "sim/input.h"
+#include "sim/frame_input.h"
 #include "sim/level.h"
 #include "sim/rules.h"
 #include "sim/session.h"

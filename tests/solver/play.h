@@ -3,7 +3,7 @@
 // The solver tests' way to play a level: the simulation alone, fed by the
 // one script player, with no window and no images, as the solver plays it.
 
-#include "sim/input.h"
+#include "sim/frame_input.h"
 #include "sim/session.h"
 
 #include <string>
