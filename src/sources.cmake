@@ -48,6 +48,7 @@ set(ORVELLIN_APP_SOURCES
   app/music.cpp
   app/sound.cpp
   app/present.cpp
+  app/progress.cpp
   app/game.cpp
 )
 # The script language and its player: what plays a script without a window.

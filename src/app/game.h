@@ -7,6 +7,7 @@
 #include "app/music.h"
 #include "app/pacing.h"
 #include "app/present.h"
+#include "app/progress.h"
 #include "app/sound.h"
 #include "draw/hud.h"
 #include "draw/scene_index.h"
@@ -62,6 +63,8 @@ struct Game {
     std::optional<ScreenState> still_shown;
     // The level played; empty for the resource directory's map.txt.
     std::string level_file;
+    // Its text as read, which names it in the progress.
+    std::string level_text;
     // What the legend calls the controls where they are not the keyboard's
     // keys (the browser's buttons on a touch screen); else the keys' names.
     std::optional<KeyLabels> legend_keys;

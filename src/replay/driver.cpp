@@ -27,6 +27,9 @@ struct Options {
     // Where `shot` writes its pictures: "" for the working directory.
     std::string shots;
     bool shots_given = false;
+    // Where the run's ending is kept as a player's is; none: nothing is
+    // written, so that a script never touches a player's progress.
+    std::string save_dir;
     std::string script_path;
 };
 
@@ -42,6 +45,9 @@ bool parse_options(int argc, char** argv, Options& options)
                  argv[i + 1][0] != '\0') {
             options.shots = argv[++i];
             options.shots_given = true;
+        } else if (arg == "--save-dir" && options.save_dir.empty() && options.script_path.empty() && i + 1 < argc &&
+                   argv[i + 1][0] != '\0') {
+            options.save_dir = argv[++i];
         } else if (options.script_path.empty() && !arg.empty() && (arg == "-" || arg[0] != '-'))
             options.script_path = arg;
         else
@@ -103,7 +109,7 @@ bool read_script(const std::string& path, Script& script, std::ostream& err)
 }
 
 // Plays the script in the started game; the trace goes to `out`.
-void play_script(Game& game, const Script& script, const Options& options, std::ostream& out)
+void play_script(Game& game, const Script& script, const Options& options, std::ostream& out, RunFrames& run)
 {
     const auto take_shot = [&](const ScriptPlayer& player) {
         try {
@@ -118,6 +124,7 @@ void play_script(Game& game, const Script& script, const Options& options, std::
         [&](const ScriptPlayer& player) {
             game.script_held = player.held();
             run_frame_in_parts(game, deliver(player.queued()));
+            run.after_frame(game.session->state(), player.frame());
             if (!options.last_only)
                 out << trace_line(game, player.frame()) << '\n';
             if (options.realtime)
@@ -136,7 +143,7 @@ int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err)
 {
     Options options;
     if (!parse_options(argc, argv, options)) {
-        err << "usage: orvellin-replay [--realtime] [--last] [--shots DIR] SCRIPT\n";
+        err << "usage: orvellin-replay [--realtime] [--last] [--shots DIR] [--save-dir DIR] SCRIPT\n";
         return 2;
     }
     Script script;
@@ -150,7 +157,14 @@ int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err)
     try {
         Game game;
         start_game(game);
-        play_script(game, script, options, out);
+        RunFrames run;
+        play_script(game, script, options, out, run);
+        if (!options.save_dir.empty() && run.ended) {
+            ProgressFile file(options.save_dir, err);
+            Progress progress = file.load();
+            if (progress.reached(level_key(game.level_text), ending_of(game.session->state().delivered), run.frames()))
+                file.save(progress);
+        }
         return 0;
     } catch (const ScriptError& error) {
         err << "orvellin-replay: " << script_name(options.script_path) << ": bad " << error.what() << '\n';

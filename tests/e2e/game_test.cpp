@@ -18,6 +18,9 @@ RunResult start_game_in(const ScratchDir& dir, double terminate_after,
                         const std::vector<std::string>& args = {})
 {
     env.emplace_back("SDL_VIDEODRIVER", "dummy");
+    // The game keeps its progress there, not in the tester's own folder.
+    if (std::none_of(env.begin(), env.end(), [](auto& e) { return e.first == "XDG_DATA_HOME"; }))
+        env.emplace_back("XDG_DATA_HOME", dir.path + "/data-home");
     if (std::none_of(env.begin(), env.end(), [](auto& e) { return e.first == "SDL_AUDIODRIVER"; }))
         env.emplace_back("SDL_AUDIODRIVER", "dummy");
     std::vector<std::string> argv{ORVELLIN_GAME};
@@ -199,4 +202,28 @@ TEST(Game, ABadCommandLineEndsWithTheUsage)
     RunResult help = start_game_in(dir, 20, {}, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: orvellin [--level FILE]", 0), 0u) << help.out;
+}
+
+// The game keeps its settings in the folder the platform gives it, and a
+// damaged file there is set aside with one line while the game plays on.
+TEST(Game, KeepsItsSettingsAndSetsADamagedFileAside)
+{
+    ScratchDir dir;
+    lay_out_data(dir, fixture("walk_to_princess.txt"));
+    const fs::path kept = fs::path(dir.path) / "data-home" / "orvellin" / "progress.txt";
+    RunResult first = start_game_in(dir, 1.5);
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.err, "");
+    std::ifstream in(kept);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "orvellin progress 1\nmusic on\nfull_screen off\nwindow 960 640\n");
+
+    dir.write("data-home/orvellin/progress.txt", "orvellin progress 1\nmusic loud\n");
+    RunResult damaged = start_game_in(dir, 1.5);
+    EXPECT_EQ(damaged.status, 0);
+    ASSERT_EQ(lines_of(damaged.err).size(), 1u) << damaged.err;
+    EXPECT_NE(damaged.err.find("line 2 is damaged"), std::string::npos) << damaged.err;
+    EXPECT_TRUE(fs::exists(kept.string() + ".damaged"));
+    EXPECT_TRUE(fs::exists(kept)) << "a fresh one written as the game ended";
 }

@@ -516,3 +516,38 @@ INSTANTIATE_TEST_SUITE_P(Replay, HostileInput, ::testing::Range<size_t>(0, hosti
                                  name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                              return name;
                          });
+
+// A script keeps no progress unless asked; asked, it keeps the ending it
+// reached with its frames, from the one that left the title to the end
+// screen's, and a slower run of the same ending does not replace them.
+TEST(Replay, KeepsTheEndingReachedOnlyInTheFolderItIsGiven)
+{
+    const std::string walk = "press return\nhold d\nframes 200\n";
+    Replay quick(fixture("walk_to_princess.txt"), walk);
+    quick.play({{"XDG_DATA_HOME", quick.dir.path + "/data-home"}});
+    ASSERT_EQ(quick.result.status, 0) << quick.result.err;
+    EXPECT_FALSE(std::filesystem::exists(quick.dir.path + "/data-home")) << "nothing written unasked";
+    long ended = 0;
+    while (ended < static_cast<long>(quick.trace.size()) &&
+           quick.trace[static_cast<size_t>(ended)].at("state").get<std::string>() != "end")
+        ++ended;
+    ASSERT_LT(ended, static_cast<long>(quick.trace.size()));
+
+    const std::string saves = quick.dir.path + "/saves";
+    quick.args = {"--save-dir", saves, "script.txt"};
+    quick.play();
+    ASSERT_EQ(quick.result.status, 0) << quick.result.err;
+    std::ifstream in(saves + "/progress.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find(" tasteful " + std::to_string(ended + 1) + "\n"), std::string::npos) << text.str();
+
+    Replay slow(fixture("walk_to_princess.txt"), "press return\nframes 30\nhold d\nframes 200\n");
+    slow.args = {"--save-dir", saves, "script.txt"};
+    slow.play();
+    ASSERT_EQ(slow.result.status, 0) << slow.result.err;
+    std::ifstream again(saves + "/progress.txt");
+    std::stringstream after;
+    after << again.rdbuf();
+    EXPECT_EQ(after.str(), text.str()) << "the faster run stays the best";
+}

@@ -7,6 +7,8 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/orvellin-test.XXXXXX") || exit 1
 # The game names paths as /proc/self/exe gives them: without symlinks.
 scratch=$(cd "$scratch" && pwd -P)
+# The game keeps its progress there, not in the tester's own folder.
+export XDG_DATA_HOME=$scratch/data-home
 failed=0
 
 # Pids of the processes whose program file lies under the directory $1.
