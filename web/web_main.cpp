@@ -29,6 +29,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -36,6 +37,34 @@
 #pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
 
 using namespace orvellin;
+
+// The page's storage, which keeps the progress in the file's own format. A
+// browser that refuses it (storage off, or full) keeps nothing, and says so.
+EM_JS(int, page_kept_length, (const char* key), {
+    try {
+        const text = localStorage.getItem(UTF8ToString(key));
+        return text === null ? -1 : lengthBytesUTF8(text);
+    } catch (e) {
+        return -1;
+    }
+});
+EM_JS(void, page_kept_read, (const char* key, char* into, int size), {
+    stringToUTF8(localStorage.getItem(UTF8ToString(key)) || '', into, size);
+});
+EM_JS(int, page_keep, (const char* key, const char* text), {
+    try {
+        localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+EM_JS(void, page_forget, (const char* key), {
+    try {
+        localStorage.removeItem(UTF8ToString(key));
+    } catch (e) {
+    }
+});
 
 namespace {
 
@@ -55,6 +84,8 @@ struct Page {
     FrameSteps steps;
     TouchControls touch;
     std::unique_ptr<ScriptedPlay> replay;
+    // A person's game keeps its progress; a replay keeps nothing.
+    std::unique_ptr<ProgressKeeper> keeper;
     double speed = 1;
     long frame = 0;
     bool over = false;
@@ -67,6 +98,44 @@ struct Page {
 };
 
 Page* page = nullptr;
+
+// The progress as the page keeps it: one item of its storage, set aside
+// under a second when it is damaged. What it says goes to the console only:
+// the page takes a line that starts with the game's name for the game's end.
+class PageStorage final : public ProgressStore {
+public:
+    Progress load() override
+    {
+        const int length = page_kept_length(KEY);
+        std::string text(length < 0 ? 0 : static_cast<size_t>(length), '\0');
+        if (length > 0)
+            page_kept_read(KEY, text.data(), length + 1);
+        std::ostringstream said;
+        Progress progress = load_kept(length < 0 ? nullptr : &text, KEY, [&text] {
+            if (!page_keep(ASIDE, text.c_str()))
+                return std::string("it could not be set aside");
+            page_forget(KEY);
+            return std::string("set aside as ") + ASIDE;
+        }, said);
+        if (!said.str().empty())
+            std::cerr << "note: " << said.str().substr(said.str().find(' ') + 1) << std::flush;
+        return progress;
+    }
+    bool save(const Progress& progress) override
+    {
+        if (page_keep(KEY, progress_text(progress).c_str()))
+            return true;
+        if (!said_)
+            std::cerr << "note: the page's storage cannot keep progress; the game plays on without it" << std::endl;
+        said_ = true;
+        return false;
+    }
+
+private:
+    static constexpr const char* KEY = "orvellin-progress";
+    static constexpr const char* ASIDE = "orvellin-progress.damaged";
+    bool said_ = false;
+};
 
 void finish(int status)
 {
@@ -159,7 +228,10 @@ void frame()
                 page->game.script_held = player.held();
             }
             run_frame(page->game, events);
-            if (++page->frame == 1)
+            ++page->frame;
+            if (page->keeper)
+                page->keeper->after_frame(page->frame);
+            if (page->frame == 1)
                 EM_ASM({
                     if (Module.onFirstFrame)
                         Module.onFirstFrame();
@@ -269,6 +341,9 @@ int main(int argc, char** argv)
             if (EM_ASM_INT({ return document.body.classList.contains('touch') ? 1 : 0; }))
                 game.legend_keys = KeyLabels{"\u25C0", "\u25B6", "\u25B2", "\u25BC"};
             game.read_other_held = [] { return page->touch.read(); };
+            // The page fits the picture itself: the window's size and full
+            // screen are not the game's to keep here.
+            page->keeper = std::make_unique<ProgressKeeper>(game, std::make_unique<PageStorage>(), false);
         }
     } catch (const std::exception& error) {
         std::cerr << "orvellin: " << error.what() << std::endl;

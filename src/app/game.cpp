@@ -330,79 +330,66 @@ void say_what_is_odd(const std::string& file)
     }
 }
 
-// The player's progress and settings: read once the window is open and put
-// in place, written again whenever one changes (the window's size when the
-// game ends). Without a folder of the game's own, or one that cannot be
-// written, the game plays on and keeps nothing.
-class Keeper {
-public:
-    explicit Keeper(Game& game) : game_(game), key_(level_key(game.level_text))
-    {
-        const std::string folder = progress_folder();
-        if (folder.empty())
-            return;
-        file_.emplace(folder, std::cerr);
-        kept_ = file_->load();
-        game.session->state().controls.music_on = kept_.music_on;
-        if (kept_.full_screen)
-            toggle_full_screen(game.window);
-        else if (kept_.window_width > 0 && kept_.window_height > 0)
-            SDL_SetWindowSize(game.window, kept_.window_width, kept_.window_height);
-    }
-    Keeper(const Keeper&) = delete;
-    Keeper& operator=(const Keeper&) = delete;
-    ~Keeper()
-    {
-        if (!file_ || full_screen())
-            return;
-        int width = 0, height = 0;
-        SDL_GetWindowSize(game_.window, &width, &height);
-        if (width != kept_.window_width || height != kept_.window_height) {
-            kept_.window_width = width;
-            kept_.window_height = height;
-            file_->save(kept_);
-        }
-    }
-
-    void after_frame(long frame)
-    {
-        if (!file_)
-            return;
-        const State& state = game_.session->state();
-        if (game_.session->restarts != restarts_) {
-            // The level put back from the pause: its run starts again.
-            restarts_ = game_.session->restarts;
-            run_ = RunFrames{frame, 0};
-            recorded_ = false;
-        }
-        run_.after_frame(state, frame);
-        bool changed = false;
-        if (run_.ended && !recorded_) {
-            recorded_ = true;
-            changed = kept_.reached(key_, ending_of(state.delivered), run_.frames());
-        }
-        if (state.controls.music_on != kept_.music_on || full_screen() != kept_.full_screen) {
-            kept_.music_on = state.controls.music_on;
-            kept_.full_screen = full_screen();
-            changed = true;
-        }
-        if (changed)
-            file_->save(kept_);
-    }
-
-private:
-    bool full_screen() const { return (SDL_GetWindowFlags(game_.window) & SDL_WINDOW_FULLSCREEN) != 0; }
-
-    Game& game_;
-    const std::string key_;
-    std::optional<ProgressFile> file_;
-    Progress kept_;
-    RunFrames run_;
-    bool recorded_ = false;
-    int restarts_ = 0;
-};
-
 }  // namespace
+
+ProgressKeeper::ProgressKeeper(Game& game, std::unique_ptr<ProgressStore> store, bool window)
+    : game_(game), store_(std::move(store)), window_(window), key_(level_key(game.level_text))
+{
+    if (!store_)
+        return;
+    kept_ = store_->load();
+    game.session->state().controls.music_on = kept_.music_on;
+    if (!window_)
+        return;
+    if (kept_.full_screen)
+        toggle_full_screen(game.window);
+    else if (kept_.window_width > 0 && kept_.window_height > 0)
+        SDL_SetWindowSize(game.window, kept_.window_width, kept_.window_height);
+}
+
+ProgressKeeper::~ProgressKeeper()
+{
+    if (!store_ || !window_ || full_screen())
+        return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(game_.window, &width, &height);
+    if (width != kept_.window_width || height != kept_.window_height) {
+        kept_.window_width = width;
+        kept_.window_height = height;
+        store_->save(kept_);
+    }
+}
+
+bool ProgressKeeper::full_screen() const
+{
+    return window_ && (SDL_GetWindowFlags(game_.window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void ProgressKeeper::after_frame(long frame)
+{
+    if (!store_)
+        return;
+    const State& state = game_.session->state();
+    if (game_.session->restarts != restarts_) {
+        // The level put back from the pause: its run starts again.
+        restarts_ = game_.session->restarts;
+        run_ = RunFrames{frame, 0};
+        recorded_ = false;
+    }
+    run_.after_frame(state, frame);
+    bool changed = false;
+    if (run_.ended && !recorded_) {
+        recorded_ = true;
+        changed = kept_.reached(key_, ending_of(state.delivered), run_.frames());
+    }
+    if (state.controls.music_on != kept_.music_on || full_screen() != kept_.full_screen) {
+        kept_.music_on = state.controls.music_on;
+        kept_.full_screen = full_screen();
+        changed = true;
+    }
+    if (changed)
+        store_->save(kept_);
+}
 
 int play(int argc, char** argv)
 {
@@ -437,7 +424,8 @@ int play(int argc, char** argv)
         game.level_file = level_file;
         start_game(game);
         start_gamepads();
-        Keeper keeper(game);
+        const std::string folder = progress_folder();
+        ProgressKeeper keeper(game, folder.empty() ? nullptr : std::make_unique<ProgressFile>(folder, std::cerr));
         for (long frame = 1;; ++frame) {
             run_frame(game, poll_events());
             keeper.after_frame(frame);

@@ -97,6 +97,34 @@ void run_frame(Game& game, const std::vector<SDL_Event>& events);
 using EventParts = std::function<bool(std::vector<SDL_Event>& part)>;
 void run_frame_in_parts(Game& game, const EventParts& next_part);
 
+// The player's progress and settings: read from `store` once the window is
+// open and put in place, written again whenever one changes (the window's
+// size when the game ends). `window`: the window's own settings (full
+// screen, size) are kept too; the page keeps its own. Without a store the
+// game keeps nothing.
+class ProgressKeeper {
+public:
+    ProgressKeeper(Game& game, std::unique_ptr<ProgressStore> store, bool window = true);
+    ProgressKeeper(const ProgressKeeper&) = delete;
+    ProgressKeeper& operator=(const ProgressKeeper&) = delete;
+    ~ProgressKeeper();
+
+    // After each frame a person played, numbered from 1.
+    void after_frame(long frame);
+
+private:
+    bool full_screen() const;
+
+    Game& game_;
+    std::unique_ptr<ProgressStore> store_;
+    bool window_;
+    const std::string key_;
+    Progress kept_;
+    RunFrames run_;
+    bool recorded_ = false;
+    int restarts_ = 0;
+};
+
 // The whole game with the platform's own events and pacing; the exit status.
 // The command line may name a level file to play instead of the resource
 // directory's (`--level FILE`); a bad one ends it with status 2.

@@ -7,7 +7,6 @@
 #include <SDL_stdinc.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -79,8 +78,9 @@ std::string level_key(std::string_view level_text)
         hash ^= c;
         hash *= 0x100000001b3ULL;
     }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    std::string text(16, '0');
+    for (size_t i = 16; i-- > 0; hash >>= 4)
+        text[i] = "0123456789abcdef"[hash & 15];
     return text;
 }
 
@@ -165,16 +165,25 @@ void ProgressFile::say_once(const std::string& line)
     err_ << "orvellin: " << line << '\n';
 }
 
-Progress ProgressFile::load()
+Progress load_kept(const std::string* text, const std::string& where,
+                   const std::function<std::string()>& set_aside, std::ostream& err)
 {
     Progress progress;
+    std::string why;
+    if (!text || read_progress(*text, progress, why))
+        return progress;
+    err << "orvellin: " << where << ": " << why << "; " << set_aside() << ", and the game starts from nothing\n";
+    return Progress{};
+}
+
+Progress ProgressFile::load()
+{
     std::string text;
     const std::string failure = read_text_file(path(), PROGRESS_TEXT, text);
-    if (failure.empty()) {
-        std::string why;
-        if (read_progress(text, progress, why))
-            return progress;
-        // Set aside under a name not yet taken, for the player to look at.
+    if (!failure.empty() && failure != std::strerror(ENOENT))
+        say_once(path() + ": " + failure + "; the game starts from nothing");
+    return load_kept(failure.empty() ? &text : nullptr, path(), [this] {
+        // Under a name not yet taken, for the player to look at.
         std::error_code ec;
         std::string aside;
         for (int n = 0; n < 1000; ++n) {
@@ -183,14 +192,8 @@ Progress ProgressFile::load()
                 break;
         }
         std::filesystem::rename(path(), aside, ec);
-        err_ << "orvellin: " << path() << ": " << why << "; "
-             << (ec ? "it could not be set aside (" + ec.message() + ")" : "set aside as " + aside)
-             << ", and the game starts from nothing\n";
-        return Progress{};
-    }
-    if (failure != std::strerror(ENOENT))
-        say_once(path() + ": " + failure + "; the game starts from nothing");
-    return progress;
+        return ec ? "it could not be set aside (" + ec.message() + ")" : "set aside as " + aside;
+    }, err_);
 }
 
 bool ProgressFile::save(const Progress& progress)

@@ -57,9 +57,27 @@ std::string progress_text(const Progress& progress);
 // of another version, leaving `progress` as it was.
 bool read_progress(std::string_view text, Progress& progress, std::string& why);
 
-// The progress file in a folder. Nothing it meets stops the game: a damaged
-// file is set aside, and a folder that cannot be written is said once.
-class ProgressFile {
+// Where the progress is kept: a file natively, the page's storage in the
+// browser. Nothing a store meets stops the game: what is damaged is set
+// aside, and what cannot be written is said once.
+class ProgressStore {
+public:
+    virtual ~ProgressStore() = default;
+    // What is kept, or a fresh start.
+    virtual Progress load() = 0;
+    // Keeps the whole progress; false when it could not.
+    virtual bool save(const Progress& progress) = 0;
+};
+
+// Reads a kept text as a store loads it: the progress, or a fresh start when
+// there is none (`text` null) or it is damaged, after `set_aside` has put the
+// damaged text aside (it answers how, in a few words, for the one line said
+// on `err`; `where` names what was read).
+Progress load_kept(const std::string* text, const std::string& where,
+                   const std::function<std::string()>& set_aside, std::ostream& err);
+
+// The progress file in a folder.
+class ProgressFile final : public ProgressStore {
 public:
     // Writes a whole file into the folder; the folder's own write, or a
     // test's in its place. Returns 0 or an errno.
@@ -70,9 +88,10 @@ public:
 
     // What the folder holds, or a fresh start: a file that is damaged or of
     // another version is renamed aside (never deleted) and said so.
-    Progress load();
-    // Writes the whole progress; false when it could not, said the first time.
-    bool save(const Progress& progress);
+    // A file that is damaged or of another version is renamed aside, never
+    // deleted.
+    Progress load() override;
+    bool save(const Progress& progress) override;
     std::string path() const;
 
 private:

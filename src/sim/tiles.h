@@ -11,12 +11,12 @@
 
 namespace orvellin {
 
-// What a tile becomes in the world, in the order the game draws them.
+// What a tile becomes in the level, in the order the game draws them.
 enum class TileLayer { background, wall, gift, knight, princess };
 
 struct TileKind {
     char letter;        // in the level file
-    std::string name;   // the object's name in the world, which is also its sprite's
+    std::string name;   // the thing's name in the level, which is also its sprite's
     std::string words;  // what a level maker calls it
     std::string art;    // the picture (under data/sprites, without ".png") it shows first
     TileLayer layer;

@@ -252,8 +252,8 @@ std::chrono::steady_clock::duration span(double seconds)
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-// Ends the run at the clock, whatever is running: loading a level, copying
-// its worlds and the threads' last steps look at the clock only between
+// Ends the run at the clock, whatever is running: loading a level and the
+// threads' last steps look at the clock only between
 // their steps. `at_end` runs on its own thread once `end` passes, unless
 // the watchdog is gone first.
 class Watchdog {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The memory the solver holds, counted against a cap: the states the
-// searches keep, the knight-alone map and the worlds each search steps. A
+// searches keep, the knight-alone map and the state each search steps. A
 // search that would pass the cap stops and says so, instead of the program
 // dying when the machine runs out. Counts are estimates of what the
 // containers hold (their slack included), not the allocator's own figures.

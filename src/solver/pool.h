@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The endings are searched at once, one a thread: each search has worlds of
-// its own and shares nothing with the others, so a core each is all it takes.
+// The endings are searched at once, one a thread: each search has a state of
+// its own and shares only the level, which nothing changes, so a core each
+// is all it takes.
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The level as a level maker edits it (level_grid): the grid the game plays,
-// read back from the world the loader builds from the same bytes.
+// read back from the level the loader builds from the same bytes.
 
 #include "sim/tiles.h"
 #include "support.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-// The world's tiles as letters, as wide and high as the level the loader
+// The level's tiles as letters, as wide and high as the level the loader
 // says it made.
 std::vector<std::string> played_grid(const std::string& text, std::pair<int, int>& size)
 {

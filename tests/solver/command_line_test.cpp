@@ -195,7 +195,7 @@ TEST(SolveAnswers, TheSecondsBoundTheWholeRun)
     EXPECT_EQ(lines(r.out), 4) << r.out;
 }
 
-// The search's states, the walk and the worlds counted against the cap: a
+// The search's states, the walk and the level counted against the cap: a
 // search that would pass it stops and says so.
 TEST(SolveAnswers, TheMemoryCapStopsTheSearchWithItsAnswer)
 {

@@ -771,3 +771,35 @@ for (const [what, address, expected, { beforeLoad, atOnce } = {}] of CANNOT_STAR
     check(expected.test(line), what, line);
   });
 }
+
+// The game keeps its settings in the page's storage, in the native file's
+// own format: the music switched off stays off after a reload, and a
+// damaged item is set aside, with no word on the page, for a fresh start.
+pageTest('the page keeps the progress and settings, and sets a damaged one aside', async () => {
+  const kept = (page) => page.evaluate(() => localStorage.getItem('orvellin-progress') || '');
+  const page = await gamePage();
+  await page.keyboard.press('m');
+  const off = await page.waitForFunction(() => /\nmusic off\n/.test(localStorage.getItem('orvellin-progress') || ''),
+                                         { timeout: 5000 }).then(() => true, () => false);
+  check(off, 'M keeps the music off', await kept(page));
+  check((await kept(page)).startsWith('orvellin progress 1\n'), 'the stored progress says its version');
+  await page.reload();
+  await page.waitForFunction(() => window.orvellin.firstFrameMs !== null, { timeout: 30000 });
+  await page.keyboard.press('m');
+  const on = await page.waitForFunction(() => /\nmusic on\n/.test(localStorage.getItem('orvellin-progress') || ''),
+                                        { timeout: 5000 }).then(() => true, () => false);
+  check(on, 'after a reload the game starts with the music as kept, so M turns it on again', await kept(page));
+
+  const damaged = 'orvellin progress 1\nmusic loud\n';
+  await page.evaluate((text) => localStorage.setItem('orvellin-progress', text), damaged);
+  await page.reload();
+  await page.waitForFunction(() => window.orvellin.firstFrameMs !== null, { timeout: 30000 });
+  const aside = await page.evaluate(() => localStorage.getItem('orvellin-progress.damaged'));
+  check(aside === damaged, 'a damaged progress is set aside', aside);
+  check(await kept(page) === '', 'and the game starts from nothing');
+  check(await page.$eval('#status', (status) => status.className) !== 'error', 'with no error on the page');
+  await page.evaluate(() => {
+    localStorage.removeItem('orvellin-progress');
+    localStorage.removeItem('orvellin-progress.damaged');
+  });
+});
