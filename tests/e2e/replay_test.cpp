@@ -537,17 +537,18 @@ TEST(Replay, KeepsTheEndingReachedOnlyInTheFolderItIsGiven)
     quick.args = {"--save-dir", saves, "script.txt"};
     quick.play();
     ASSERT_EQ(quick.result.status, 0) << quick.result.err;
-    std::ifstream in(saves + "/progress.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find(" tasteful " + std::to_string(ended + 1) + "\n"), std::string::npos) << text.str();
+    auto kept = [&saves] {
+        std::ifstream in(saves + "/progress.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string text = kept();
+    EXPECT_NE(text.find(" tasteful " + std::to_string(ended + 1) + "\n"), std::string::npos) << text;
 
     Replay slow(fixture("walk_to_princess.txt"), "press return\nframes 30\nhold d\nframes 200\n");
     slow.args = {"--save-dir", saves, "script.txt"};
     slow.play();
     ASSERT_EQ(slow.result.status, 0) << slow.result.err;
-    std::ifstream again(saves + "/progress.txt");
-    std::stringstream after;
-    after << again.rdbuf();
-    EXPECT_EQ(after.str(), text.str()) << "the faster run stays the best";
+    EXPECT_EQ(kept(), text) << "the faster run stays the best";
 }

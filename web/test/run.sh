@@ -30,7 +30,7 @@ if ! cmp -s "$root/web/test/package-lock.json" "$driver/package-lock.json" || [ 
 fi
 # Its checks in cases of Node's test runner that share one browser:
 # node --test-name-pattern=WORDS runs the cases named alone.
-NODE_PATH="$driver/node_modules" node --test-reporter=spec "$root/web/test/browser_test.js" "$out/site" "$native" "$out/browser-work" || status=1
+NODE_PATH="$driver/node_modules" node --test-reporter=tap "$root/web/test/browser_test.js" "$out/site" "$native" "$out/browser-work" || status=1
 
 echo "--- the page's fit of its picture in Node"
 node "$root/web/test/page_fit_test.mjs" || status=1
@@ -41,7 +41,7 @@ node "$root/web/test/editor_level_test.mjs" || status=1
 echo "--- the level editor in chromium"
 # Its solver is held against the native one, built beside the replay driver;
 # its cases, too, share one browser and each runs alone.
-NODE_PATH="$driver/node_modules" node --test-reporter=spec "$root/web/test/editor_test.js" "$out/site" "$(dirname "$native")/orvellin-solve" \
+NODE_PATH="$driver/node_modules" node --test-reporter=tap "$root/web/test/editor_test.js" "$out/site" "$(dirname "$native")/orvellin-solve" \
     "$out/editor-work" || status=1
 
 echo "web: build $((built - began)) s, tests $(($(date +%s) - built)) s"
