@@ -41,6 +41,7 @@ set(ORVELLIN_DRAW_SOURCES
   draw/hud.cpp
   draw/screens.cpp
   draw/pause.cpp
+  draw/levels.cpp
 )
 set(ORVELLIN_APP_SOURCES
   app/pacing.cpp
@@ -49,6 +50,7 @@ set(ORVELLIN_APP_SOURCES
   app/sound.cpp
   app/present.cpp
   app/progress.cpp
+  app/level_pack.cpp
   app/game.cpp
 )
 # The script language and its player: what plays a script without a window.

@@ -343,7 +343,7 @@ int main(int argc, char** argv)
             game.read_other_held = [] { return page->touch.read(); };
             // The page fits the picture itself: the window's size and full
             // screen are not the game's to keep here.
-            page->keeper = std::make_unique<ProgressKeeper>(game, std::make_unique<PageStorage>(), false);
+            page->keeper = std::make_unique<ProgressKeeper>(game, std::make_unique<PageStorage>(), Keeps::music);
         }
     } catch (const std::exception& error) {
         std::cerr << "orvellin: " << error.what() << std::endl;

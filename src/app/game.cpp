@@ -3,6 +3,7 @@
 
 #include "app/input.h"
 #include "app/keys.h"
+#include "app/level_pack.h"
 #include "core/error.h"
 #include "core/files.h"
 #include "core/resources.h"
@@ -32,6 +33,7 @@ Game::~Game()
     refusal_sound.reset();
     gamepads.close();
     fonts.close();
+    level_pictures.made.clear();
     screen.rendered.clear();
     presenter.picture.reset();
     free_graphics();
@@ -133,7 +135,9 @@ void start_game(Game& game)
     const std::string level = game.level_file.empty() ? resource_path("map.txt") : game.level_file;
     if (std::string failure = read_text_file(level, LEVEL_TEXT, game.level_text); !failure.empty())
         throw GameError(level + ": " + failure);
-    game.session = std::make_unique<Session>(game.level_text, level);
+    auto list = std::make_shared<const LevelList>(read_level_list(resource_path(PACK_FOLDER), game.own_levels));
+    game.session = std::make_unique<Session>(std::make_shared<const Level>(load_level_text(game.level_text, level)),
+                                             std::move(list));
     game.restarts_seen = 0;
 }
 
@@ -193,7 +197,31 @@ int badge_shake(int frames_left)
     return frames_left > 0 ? SWING[frames_left % 4] * REFUSED_SHAKE : 0;
 }
 
+// What the player found in each listed level.
+std::vector<FoundEndings> found_endings(const Game& game)
+{
+    const LevelList& list = game.session->list();
+    std::vector<FoundEndings> found(list.size());
+    if (!game.progress)
+        return found;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (auto kept = game.progress->endings.find(list[i].key);
+            !list[i].key.empty() && kept != game.progress->endings.end())
+            found[i] = kept->second;
+    return found;
+}
+
 }  // namespace
+
+// The ending the list marks new beside the highlighted level, if any.
+std::optional<Ending> marked_ending(const Game& game)
+{
+    const LevelList& list = game.session->list();
+    const int chosen = game.session->state().list.choice;
+    if (chosen < 0 || static_cast<size_t>(chosen) >= list.size() || list[static_cast<size_t>(chosen)].key != game.newest_key)
+        return std::nullopt;
+    return game.newest;
+}
 
 void start_gamepads()
 {
@@ -255,14 +283,19 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
     const SDL_Surface* drawn_on = game.screen.surface;
     fit_to_window(game.window, game.presenter, game.screen, window_changed);
     // A still screen costs nothing until something may have changed it.
-    const bool still = session.state().screen == ScreenState::start || session.state().screen == ScreenState::pause;
+    const bool still = session.state().screen == ScreenState::start || session.state().screen == ScreenState::pause ||
+        session.state().screen == ScreenState::levels;
     if (still && game.still_shown == session.state().screen && !any_event && !window_changed && game.screen.surface == drawn_on)
         return;
     game.still_shown = still ? std::optional<ScreenState>(session.state().screen) : std::nullopt;
     const bool in_level = session.state().screen == ScreenState::game || session.state().screen == ScreenState::pause;
     const bool set_down_here = in_level && can_set_down(session.level(), session.state());
     switch (session.state().screen) {
-    case ScreenState::start: draw_start(game.screen, game.fonts); break;
+    case ScreenState::start: draw_start(game.screen, game.fonts, session.state().list.count > 0); break;
+    case ScreenState::levels:
+        draw_level_list(game.screen, game.fonts, session.list(), session.state().list, found_endings(game),
+                        marked_ending(game), game.level_pictures);
+        break;
     case ScreenState::game:
         draw_world(game.screen, game.scene, game.fonts, session.level(), session.state(), set_down_here,
                    badge_shake(game.refused_frames), refusal_shown(game), game.legend_keys.value_or(key_labels()));
@@ -332,14 +365,17 @@ void say_what_is_odd(const std::string& file)
 
 }  // namespace
 
-ProgressKeeper::ProgressKeeper(Game& game, std::unique_ptr<ProgressStore> store, bool window)
-    : game_(game), store_(std::move(store)), window_(window), key_(level_key(game.level_text))
+ProgressKeeper::ProgressKeeper(Game& game, std::unique_ptr<ProgressStore> store, Keeps keeps)
+    : game_(game), store_(std::move(store)), keeps_(keeps), key_(level_key(game.level_text))
 {
     if (!store_)
         return;
     kept_ = store_->load();
+    game.progress = &kept_;
+    if (keeps_ == Keeps::endings)
+        return;
     game.session->state().controls.music_on = kept_.music_on;
-    if (!window_)
+    if (keeps_ != Keeps::everything)
         return;
     if (kept_.full_screen)
         toggle_full_screen(game.window);
@@ -349,7 +385,9 @@ ProgressKeeper::ProgressKeeper(Game& game, std::unique_ptr<ProgressStore> store,
 
 ProgressKeeper::~ProgressKeeper()
 {
-    if (!store_ || !window_ || full_screen())
+    if (game_.progress == &kept_)
+        game_.progress = nullptr;
+    if (!store_ || keeps_ != Keeps::everything || full_screen())
         return;
     int width = 0, height = 0;
     SDL_GetWindowSize(game_.window, &width, &height);
@@ -362,7 +400,7 @@ ProgressKeeper::~ProgressKeeper()
 
 bool ProgressKeeper::full_screen() const
 {
-    return window_ && (SDL_GetWindowFlags(game_.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    return keeps_ == Keeps::everything && (SDL_GetWindowFlags(game_.window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void ProgressKeeper::after_frame(long frame)
@@ -371,18 +409,26 @@ void ProgressKeeper::after_frame(long frame)
         return;
     const State& state = game_.session->state();
     if (game_.session->restarts != restarts_) {
-        // The level put back from the pause: its run starts again.
+        // The level put back from the pause, or another level: a run starts
+        // again, now if the level is in play.
         restarts_ = game_.session->restarts;
-        run_ = RunFrames{frame, 0};
+        run_ = RunFrames{};
         recorded_ = false;
     }
     run_.after_frame(state, frame);
     bool changed = false;
     if (run_.ended && !recorded_) {
         recorded_ = true;
-        changed = kept_.reached(key_, ending_of(state.delivered), run_.frames());
+        const ListedLevel* picked = game_.session->picked();
+        const std::string& key = picked ? picked->key : key_;
+        changed = kept_.reached(key, ending_of(state.delivered), run_.frames());
+        if (changed) {
+            game_.newest_key = key;
+            game_.newest = ending_of(state.delivered);
+        }
     }
-    if (state.controls.music_on != kept_.music_on || full_screen() != kept_.full_screen) {
+    if (keeps_ != Keeps::endings &&
+        (state.controls.music_on != kept_.music_on || full_screen() != kept_.full_screen)) {
         kept_.music_on = state.controls.music_on;
         kept_.full_screen = full_screen();
         changed = true;
@@ -420,11 +466,13 @@ int play(int argc, char** argv)
                             "with ./play.sh in the game's folder, or run the installed orvellin");
         if (!level_file.empty())
             say_what_is_odd(level_file);
+        const std::string folder = progress_folder();
         Game game;
         game.level_file = level_file;
+        if (!folder.empty())
+            game.own_levels = folder + (folder.ends_with('/') ? "" : "/") + PACK_FOLDER;
         start_game(game);
         start_gamepads();
-        const std::string folder = progress_folder();
         ProgressKeeper keeper(game, folder.empty() ? nullptr : std::make_unique<ProgressFile>(folder, std::cerr));
         for (long frame = 1;; ++frame) {
             run_frame(game, poll_events());

@@ -10,6 +10,7 @@
 #include "app/progress.h"
 #include "app/sound.h"
 #include "draw/hud.h"
+#include "draw/levels.h"
 #include "draw/scene_index.h"
 #include "draw/screen.h"
 #include "draw/text.h"
@@ -63,6 +64,15 @@ struct Game {
     std::optional<ScreenState> still_shown;
     // The level played; empty for the resource directory's map.txt.
     std::string level_file;
+    // The folder of the player's own levels, listed after the pack's; ""
+    // for none (a script plays the same list wherever it runs).
+    std::string own_levels;
+    LevelPictures level_pictures;
+    // What the player found, for the list to show; null when nothing is kept.
+    const Progress* progress = nullptr;
+    // The ending found or bettered last, and where, which the list marks.
+    std::string newest_key;
+    std::optional<Ending> newest;
     // Its text as read, which names it in the progress.
     std::string level_text;
     // What the legend calls the controls where they are not the keyboard's
@@ -99,12 +109,16 @@ void run_frame_in_parts(Game& game, const EventParts& next_part);
 
 // The player's progress and settings: read from `store` once the window is
 // open and put in place, written again whenever one changes (the window's
-// size when the game ends). `window`: the window's own settings (full
-// screen, size) are kept too; the page keeps its own. Without a store the
-// game keeps nothing.
+// size when the game ends). What is kept besides the endings found: the
+// window's own settings (full screen, size) natively, the music too; the
+// page fits the picture itself and keeps the music alone; a script keeps
+// only the endings it reaches, so that no setting kept changes its trace.
+// Without a store the game keeps nothing.
+enum class Keeps { everything, music, endings };
+
 class ProgressKeeper {
 public:
-    ProgressKeeper(Game& game, std::unique_ptr<ProgressStore> store, bool window = true);
+    ProgressKeeper(Game& game, std::unique_ptr<ProgressStore> store, Keeps keeps = Keeps::everything);
     ProgressKeeper(const ProgressKeeper&) = delete;
     ProgressKeeper& operator=(const ProgressKeeper&) = delete;
     ~ProgressKeeper();
@@ -117,7 +131,7 @@ private:
 
     Game& game_;
     std::unique_ptr<ProgressStore> store_;
-    bool window_;
+    Keeps keeps_;
     const std::string key_;
     Progress kept_;
     RunFrames run_;

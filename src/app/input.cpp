@@ -53,6 +53,8 @@ std::optional<SDL_Event> key_event_of_pad(const SDL_Event& event)
     case SDL_CONTROLLER_BUTTON_DPAD_UP: return key_press_event(SDLK_UP);
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return key_press_event(SDLK_DOWN);
     case SDL_CONTROLLER_BUTTON_A: return key_press_event(SDLK_SPACE);
+    // The east button goes back, from the list of levels as from the pause.
+    case SDL_CONTROLLER_BUTTON_B: return key_press_event(SDLK_ESCAPE);
     case SDL_CONTROLLER_BUTTON_X: return key_press_event(SDLK_DOWN);
     case SDL_CONTROLLER_BUTTON_START: return key_press_event(SDLK_ESCAPE);
     default: return std::nullopt;

@@ -39,6 +39,13 @@ bool is_music_key(const SDL_Event& event)
     return pressed(event) && event.key.keysym.sym == SDLK_m;
 }
 
+// By its letter, as P and M are: the key that prints L on the player's own
+// keyboard.
+bool is_levels_key(const SDL_Event& event)
+{
+    return pressed(event) && event.key.keysym.sym == SDLK_l;
+}
+
 bool is_window_key(const SDL_Event& event)
 {
     if (!pressed(event))
@@ -78,7 +85,8 @@ std::optional<Press> press_of(const SDL_Event& event)
                  .music = is_music_key(event),
                  .menu_up = is_menu_up_key(event),
                  .menu_down = is_menu_down_key(event),
-                 .choose = is_choose_key(event)};
+                 .choose = is_choose_key(event),
+                 .levels = is_levels_key(event)};
 }
 
 Presses presses_of(const std::vector<SDL_Event>& events)

@@ -23,6 +23,8 @@ bool is_give_key(const SDL_Event& event);
 bool is_pause_key(const SDL_Event& event);
 // A press of M, which turns the music off or on anywhere.
 bool is_music_key(const SDL_Event& event);
+// A press of L, which opens the title's list of levels.
+bool is_levels_key(const SDL_Event& event);
 // F11, or Enter with Alt: the window's full screen, which the shell handles.
 bool is_window_key(const SDL_Event& event);
 // The pause menu's moves: up (W's position or the up arrow), down (S's

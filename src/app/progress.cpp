@@ -54,7 +54,7 @@ bool switch_named(const std::string& word, bool& on)
 
 void RunFrames::after_frame(const State& state, long frame)
 {
-    if (left_title == 0 && state.screen != ScreenState::start)
+    if (left_title == 0 && state.screen != ScreenState::start && state.screen != ScreenState::levels)
         left_title = frame;
     if (ended == 0 && state.screen == ScreenState::end)
         ended = frame;

@@ -38,7 +38,7 @@ struct Progress {
 };
 
 // A run's frames as a front end counts them: from the frame that leaves the
-// title to the one that reaches the end screen, both counted, so that a
+// title (or the list of levels) to the one that reaches the end screen, both counted, so that a
 // script's route and its run agree.
 struct RunFrames {
     long left_title = 0;  // that frame's number; 0 while the title shows

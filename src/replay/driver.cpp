@@ -109,7 +109,7 @@ bool read_script(const std::string& path, Script& script, std::ostream& err)
 }
 
 // Plays the script in the started game; the trace goes to `out`.
-void play_script(Game& game, const Script& script, const Options& options, std::ostream& out, RunFrames& run)
+void play_script(Game& game, const Script& script, const Options& options, std::ostream& out, ProgressKeeper& keeper)
 {
     const auto take_shot = [&](const ScriptPlayer& player) {
         try {
@@ -124,7 +124,7 @@ void play_script(Game& game, const Script& script, const Options& options, std::
         [&](const ScriptPlayer& player) {
             game.script_held = player.held();
             run_frame_in_parts(game, deliver(player.queued()));
-            run.after_frame(game.session->state(), player.frame());
+            keeper.after_frame(player.frame());
             if (!options.last_only)
                 out << trace_line(game, player.frame()) << '\n';
             if (options.realtime)
@@ -157,14 +157,10 @@ int replay_main(int argc, char** argv, std::ostream& out, std::ostream& err)
     try {
         Game game;
         start_game(game);
-        RunFrames run;
-        play_script(game, script, options, out, run);
-        if (!options.save_dir.empty() && run.ended) {
-            ProgressFile file(options.save_dir, err);
-            Progress progress = file.load();
-            if (progress.reached(level_key(game.level_text), ending_of(game.session->state().delivered), run.frames()))
-                file.save(progress);
-        }
+        ProgressKeeper keeper(game,
+                              options.save_dir.empty() ? nullptr : std::make_unique<ProgressFile>(options.save_dir, err),
+                              Keeps::endings);
+        play_script(game, script, options, out, keeper);
         return 0;
     } catch (const ScriptError& error) {
         err << "orvellin-replay: " << script_name(options.script_path) << ": bad " << error.what() << '\n';

@@ -22,6 +22,15 @@ constexpr long END_SCREEN_GRACE = FPS;
 // or on anywhere. The window's own keys (F11, Alt+Enter) are the front
 // end's and never reach here.
 bool step(const Level& level, State& state, const FrameInput& input);
+
+// What a press asks of whoever holds the level, beyond the state: to put the
+// level back (the pause's restart), to play the list's highlighted level, or
+// to leave a listed level or the list for the game's own level, at its list
+// or at its title.
+enum class Turn { none, restart, play_listed, back_to_list, leave_list };
+// One press, as take_presses takes each; the caller carries out the turn
+// before the next press.
+Turn take_press(const Level& level, State& state, const Press& press);
 // The same frame in two halves, for a front end whose frame brings more
 // presses than it holds at once: each part's presses in turn, then the
 // rest of the frame once. `take_presses` answers how many times the pause

@@ -11,7 +11,8 @@ namespace orvellin {
 
 // What one press means. One key may mean several things at once, and which
 // counts depends on the screen: S takes or gives in play and moves the
-// pause menu down; Enter leaves the title and chooses in the pause.
+// pause menu down; Enter leaves the title and chooses in the pause and the
+// list of levels; Escape pauses, and goes back from the list.
 struct Press {
     bool key = false;      // a key went down: leaves the title, closes the end screen
     bool give = false;     // takes the gift he stands on, or sets down the one he carries
@@ -20,6 +21,7 @@ struct Press {
     bool menu_up = false;  // the pause menu's moves and choice
     bool menu_down = false;
     bool choose = false;
+    bool levels = false;  // opens the title's list of levels, where there is one
     bool quit = false;  // the player closed the game's window
     bool operator==(const Press&) const = default;
 };

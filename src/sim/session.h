@@ -8,6 +8,7 @@
 
 #include "sim/frame.h"
 #include "sim/frame_input.h"
+#include "sim/level_list.h"
 #include "sim/world.h"
 
 #include <memory>
@@ -21,6 +22,8 @@ public:
     // error about it says (GameError, as load_level_text throws).
     Session(const std::string& level_text, const std::string& name);
     explicit Session(std::shared_ptr<const Level> level);
+    // The game's own level with the title's list of levels to pick from.
+    Session(std::shared_ptr<const Level> level, std::shared_ptr<const LevelList> list);
     // A level read from its file (GameError naming it when it cannot be).
     static std::unique_ptr<Session> from_file(const std::string& file_name);
     // A copy plays on apart from this one (the solver tries a move in a
@@ -30,27 +33,38 @@ public:
 
     // The frame's presses, in the order they came; a front end whose frame
     // brings more presses than it holds at once hands them in parts.
-    void take(const Presses& presses) { restarts += take_presses(*level_, state_, presses); }
+    void take(const Presses& presses);
     // The rest of the frame, once. True when this frame reached the end
     // screen.
     bool finish(const HeldKeys& held) { return finish_frame(*level_, state_, held); }
     // A whole frame.
     bool step(const FrameInput& input)
     {
-        restarts += take_presses(*level_, state_, input.presses);
-        return finish_frame(*level_, state_, input.held);
+        take(input.presses);
+        return finish(input.held);
     }
 
     const Level& level() const { return *level_; }
     const std::shared_ptr<const Level>& shared_level() const { return level_; }
     State& state() { return state_; }
     const State& state() const { return state_; }
+    // The title's list; empty when the game has none.
+    const LevelList& list() const;
+    // The listed level in play, or null for the game's own.
+    const ListedLevel* picked() const;
 
-    // Times the pause menu put the level back, so that a front end may
-    // forget what it kept of the level before.
+    // Times the level in play was put back (the pause's restart) or changed
+    // (a level picked from the list, or left for it), so that a front end
+    // may forget what it kept of the level before.
     int restarts = 0;
 
 private:
+    void play_listed();
+    void go_home(ScreenState screen);
+
+    // The game's own level, played from its title, and the one in play.
+    std::shared_ptr<const Level> home_;
+    std::shared_ptr<const LevelList> list_;
     std::shared_ptr<const Level> level_;
     State state_;
 };

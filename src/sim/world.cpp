@@ -14,6 +14,7 @@ const char* state_name(ScreenState state)
     case ScreenState::game: return "game";
     case ScreenState::pause: return "pause";
     case ScreenState::end: return "end";
+    case ScreenState::levels: return "levels";
     }
     return "?";
 }

@@ -23,7 +23,8 @@ constexpr int KNIGHT_WIDTH = 96;
 constexpr int KNIGHT_HEIGHT = 128;
 
 // `pause` stands over the game: the world waits, the menu takes the keys.
-enum class ScreenState { start, game, pause, end };
+// `levels` is the title's list of levels to play.
+enum class ScreenState { start, game, pause, end, levels };
 const char* state_name(ScreenState state);
 
 // The pause menu's lines, top to bottom.
@@ -37,6 +38,16 @@ struct Controls {
     PauseChoice choice = PauseChoice::resume;
     bool music_on = true;
     bool operator==(const Controls&) const = default;
+};
+
+// Where a game stands in the title's list of levels: how many it lists
+// (none: the title offers no list), the one highlighted, and whether the
+// level in play was picked there, so that its end screen goes back to it.
+struct ListPlace {
+    int count = 0;
+    int choice = 0;
+    bool picked = false;
+    bool operator==(const ListPlace&) const = default;
 };
 
 // A tile of the level that never moves: a wall, or the scenery behind.
@@ -101,6 +112,7 @@ struct State {
     Camera camera{0, 0};
     ScreenState screen = ScreenState::start;
     Controls controls;
+    ListPlace list;
     // Frames the end screen has been shown, counting the one that reached
     // it: a key closes it only after END_SCREEN_GRACE of them.
     long end_frames = 0;
