@@ -40,16 +40,22 @@ def pixels(png):
     return size.decode(), hashlib.sha256(out).hexdigest()[:16]
 
 
-def play(replay, data, name, level, script, scratch):
+def play(replay, data, name, level, script, pack, scratch):
     """Runs one case in a resource directory of its own: trace lines, exit
-    status, standard error and the pictures saved."""
+    status, standard error and the pictures saved. A case with a pack of
+    levels has it as the folder's levels/, and keeps its endings in a save
+    folder of its own, so that the list shows what the script found."""
     run_dir = Path(scratch) / name
     run_dir.mkdir()
     for sub in ("sprites", "soundtrack", "fonts"):
         (run_dir / sub).symlink_to(Path(data) / sub)
     shutil.copy(Path(data) / "map.txt" if level == "-" else TESTS / level, run_dir / "map.txt")
+    command = [replay, str(TESTS / script)]
+    if pack:
+        (run_dir / "levels").symlink_to(TESTS / pack)
+        command[1:1] = ["--save-dir", "save"]
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-    done = subprocess.run([replay, str(TESTS / script)], cwd=run_dir, capture_output=True, env=env)
+    done = subprocess.run(command, cwd=run_dir, capture_output=True, env=env)
     shots = [(p.name, *pixels(p)) for p in sorted(run_dir.glob("*.png"))]
     return done.stdout, done.returncode, done.stderr.decode(errors="replace"), shots
 
@@ -106,7 +112,7 @@ def cases():
     for line in (HERE / "cases.txt").read_text().splitlines():
         words = line.split()
         if words and not words[0].startswith("#"):
-            yield words[0], words[1], words[2]
+            yield words[0], words[1], words[2], words[3] if len(words) > 3 else None
 
 
 def main(argv):
@@ -121,15 +127,15 @@ def main(argv):
             EXPECTED.mkdir(exist_ok=True)
             for old in EXPECTED.glob("*.txt"):
                 old.unlink()
-        for name, level, script in cases():
+        for name, level, script, pack in cases():
             if mode == "--show":
                 if name == argv[4]:
-                    trace, status, errors, _ = play(replay, data, name, level, script, scratch)
+                    trace, status, errors, _ = play(replay, data, name, level, script, pack, scratch)
                     sys.stdout.write(trace.decode(errors="replace"))
                     sys.stderr.write(errors)
                     print(f"exit {status}")
                 continue
-            trace, status, errors, shots = play(replay, data, name, level, script, scratch)
+            trace, status, errors, shots = play(replay, data, name, level, script, pack, scratch)
             got = describe(trace, status, shots)
             path = EXPECTED / f"{name}.txt"
             if mode == "--update":

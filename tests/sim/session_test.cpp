@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The game in progress: restart from the pause, and the end screen's count.
+// The game in progress: restart from the pause, the end screen's count, and
+// the title's list of levels.
 
 #include "support.h"
 
@@ -126,3 +127,72 @@ TEST(State, IsAValueCopiedComparedAndHashed)
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own level and a list of two: a short walk to her, and a file
+// the loader refused.
+std::unique_ptr<Session> with_list()
+{
+    auto list = std::make_shared<LevelList>();
+    list->push_back({"Walk", std::make_shared<const Level>(load_level_text("\n.x...y\n111111\n", "walk")), "", "k1"});
+    list->push_back({"Broken", nullptr, "broken.txt: the level has no knight", ""});
+    return std::make_unique<Session>(std::make_shared<const Level>(load_level_text(LEVEL, "home")), std::move(list));
+}
+
+}  // namespace
+
+TEST(LevelList, LOpensItAtTheTitleWhereThereIsOneAndAnyKeyElseStartsTheGame)
+{
+    Session plain(LEVEL, "level");
+    plain.step({{}, {presses::L}});
+    EXPECT_EQ(plain.state().screen, ScreenState::game) << "without a list, L is a key like any other";
+
+    auto s = with_list();
+    EXPECT_EQ(s->state().list.count, 2);
+    s->step({{}, {presses::L}});
+    EXPECT_EQ(s->state().screen, ScreenState::levels);
+    // Moves stop at both ends; a refused level cannot be played.
+    s->step({{}, {presses::UP, presses::S, presses::S, presses::S}});
+    EXPECT_EQ(s->state().list.choice, 1);
+    s->step({{}, {presses::RETURN}});
+    EXPECT_EQ(s->state().screen, ScreenState::levels);
+    EXPECT_EQ(s->picked(), nullptr);
+    // Escape goes back to the title of the game's own level, music as set.
+    s->step({{}, {presses::M, presses::P}});
+    EXPECT_EQ(s->state().screen, ScreenState::start);
+    EXPECT_FALSE(s->state().controls.music_on);
+    EXPECT_EQ(s->state().list.choice, 1) << "the highlight stays where it was";
+    s->step({{}, {presses::OTHER}});
+    EXPECT_EQ(s->state().screen, ScreenState::game);
+    EXPECT_EQ(s->level().gifts.size(), 1u) << "any other key plays the game's own level";
+}
+
+TEST(LevelList, APickedLevelPlaysToItsEndAndAKeyThenGoesBackToTheList)
+{
+    auto s = with_list();
+    const int before = s->restarts;
+    s->step({{}, {presses::L, presses::RETURN}});
+    ASSERT_NE(s->picked(), nullptr);
+    EXPECT_EQ(s->picked()->name, "Walk");
+    EXPECT_EQ(s->state().screen, ScreenState::game);
+    EXPECT_TRUE(s->level().gifts.empty());
+    EXPECT_GT(s->restarts, before) << "a front end forgets what it kept of the level before";
+    // The pause's restart keeps the picked level.
+    s->step({{false, true, false}, {}});
+    s->step({{}, {presses::P, presses::S, presses::RETURN}});
+    EXPECT_TRUE(s->level().gifts.empty());
+    EXPECT_EQ(s->state().knight.rect, s->level().knight);
+    long frames = 0;
+    while (!s->step({{false, true, false}, {}}))
+        ASSERT_LT(++frames, 600) << "never reached her";
+    for (long shown = 1; shown < END_SCREEN_GRACE; ++shown)
+        s->step({{}, {presses::OTHER}});
+    ASSERT_EQ(s->state().screen, ScreenState::end);
+    s->step({{}, {presses::OTHER}});
+    EXPECT_TRUE(s->state().run);
+    EXPECT_EQ(s->state().screen, ScreenState::levels);
+    EXPECT_EQ(s->picked(), nullptr);
+    EXPECT_EQ(s->state().list.choice, 0);
+    EXPECT_EQ(s->level().gifts.size(), 1u) << "the game's own level is back behind the list";
+}

@@ -53,6 +53,7 @@ constexpr Press UP{.key = true, .menu_up = true};                 // W too
 constexpr Press RETURN{.key = true, .choose = true};              // Space too
 constexpr Press P{.key = true, .pause = true};                    // Escape too
 constexpr Press M{.key = true, .music = true};
+constexpr Press L{.key = true, .levels = true};
 constexpr Press OTHER{.key = true};  // any key that means nothing more: D, say
 }  // namespace presses
 

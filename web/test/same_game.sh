@@ -18,21 +18,25 @@ tests=$root/tests data=$root/data
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# A resource directory of the shipped data with the case's own level.
+# A resource directory of the shipped data with the case's own level, and
+# its pack of levels if it has one.
 lay_out() {
-    local dir=$1 level=$2
+    local dir=$1 level=$2 pack=$3
     mkdir -p "$dir"
     for sub in sprites soundtrack fonts; do ln -s "$data/$sub" "$dir/$sub"; done
     if [ "$level" = - ]; then cp "$data/map.txt" "$dir/map.txt"; else cp "$tests/$level" "$dir/map.txt"; fi
+    if [ -n "$pack" ]; then ln -s "$tests/$pack" "$dir/levels"; fi
 }
 
 fail=0 cases=0
-while read -r name level script; do
+while read -r name level script pack; do
     case $name in ''|'#'*) continue ;; esac
     cases=$((cases + 1))
+    keep=()
+    [ -n "$pack" ] && keep=(--save-dir save)
     for side in native web; do
-        lay_out "$scratch/$name/$side" "$level"
-        (cd "$scratch/$name/$side" && "${!side}" "$tests/$script" >trace 2>stderr; echo "exit $?" >>trace)
+        lay_out "$scratch/$name/$side" "$level" "$pack"
+        (cd "$scratch/$name/$side" && "${!side}" "${keep[@]}" "$tests/$script" >trace 2>stderr; echo "exit $?" >>trace)
     done
     a=$scratch/$name/native b=$scratch/$name/web
     case_failed=0
