@@ -88,7 +88,13 @@ std::vector<SDL_Event> Gamepads::take(const std::vector<SDL_Event>& events)
         }
         if (std::optional<SDL_Event> key = key_event_of_pad(event))
             taken.push_back(*key);
-        else
+        else if (event.type == SDL_CONTROLLERAXISMOTION && event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+            const int lean = event.caxis.value <= -STICK_LEAN ? -1 : event.caxis.value >= STICK_LEAN ? 1 : 0;
+            int& was = leaning[event.caxis.which];
+            if (lean != 0 && lean != was)
+                taken.push_back(stick_event(lean < 0 ? StickLean::up : StickLean::down));
+            was = lean;
+        } else
             taken.push_back(event);
     }
     return taken;

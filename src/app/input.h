@@ -8,6 +8,7 @@
 #include <SDL_gamecontroller.h>
 #include <SDL_stdinc.h>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -55,6 +56,9 @@ struct Gamepads {
     HeldKeys held() const;
 
     std::vector<SDL_GameController*> open;
+    // Each open pad's stick, up (-1), down (1) or within its dead zone (0),
+    // by the pad's instance: a lean moves a menu once, when it begins.
+    std::map<SDL_JoystickID, int> leaning;
 };
 
 // The platform's pending events in queue order, without the repeats a held

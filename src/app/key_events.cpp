@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/key_events.h"
 
+#include <cstdint>
+
 namespace orvellin {
 
 namespace {
@@ -37,6 +39,27 @@ SDL_Event key_press_event(SDL_Keycode key)
     event.key.keysym.sym = key;
     event.key.keysym.scancode = scancode_of(key);
     return event;
+}
+
+// A code of the game's own under SDL's first user event type: the game
+// registers no other.
+constexpr Sint32 STICK_CODE = 0x5354;
+
+SDL_Event stick_event(StickLean lean)
+{
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    event.user.code = STICK_CODE;
+    event.user.data1 = nullptr;
+    event.user.data2 = reinterpret_cast<void*>(static_cast<intptr_t>(lean));
+    return event;
+}
+
+int stick_lean_of(const SDL_Event& event)
+{
+    if (event.type != SDL_USEREVENT || event.user.code != STICK_CODE)
+        return 0;
+    return static_cast<int>(reinterpret_cast<intptr_t>(event.user.data2));
 }
 
 SDL_Event quit_event()

@@ -14,4 +14,12 @@ SDL_Event key_press_event(SDL_Keycode key);
 // A request to close the window.
 SDL_Event quit_event();
 
+// A gamepad's stick leaning up or down past its dead zone: a move in a menu
+// and in the list of levels, never a key (leaning down must not set a gift
+// down, nor a lean leave the title).
+enum class StickLean { up = 1, down = 2 };
+SDL_Event stick_event(StickLean lean);
+// The lean such an event stands for, or 0.
+int stick_lean_of(const SDL_Event& event);
+
 }  // namespace orvellin

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/keys.h"
 
+#include "app/key_events.h"
+
 namespace orvellin {
 
 namespace {
@@ -77,6 +79,8 @@ std::optional<Press> press_of(const SDL_Event& event)
 {
     if (event.type == SDL_QUIT)
         return Press{.quit = true};
+    if (const int lean = stick_lean_of(event))
+        return Press{.menu_up = lean == int(StickLean::up), .menu_down = lean == int(StickLean::down)};
     if (!pressed(event) || is_window_key(event))
         return std::nullopt;
     return Press{.key = true,

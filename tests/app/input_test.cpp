@@ -237,3 +237,18 @@ TEST_F(VirtualPad, HeldButtonsAndStickAreTheKnightsKeysAndAGonePadHoldsNothing)
     EXPECT_EQ(pads.held(), HeldKeys{});
     index = -1;
 }
+
+TEST_F(VirtualPad, TheStickLeaningUpOrDownMovesAMenuOnceALeanAndIsNoKey)
+{
+    const auto lean = [&](Sint16 value) {
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, value);
+        SDL_GameControllerUpdate();
+        return presses_of(pads.take(poll_events()));
+    };
+    const Press down{.menu_down = true}, up{.menu_up = true};
+    EXPECT_EQ(lean(30000), Presses{down});
+    EXPECT_EQ(lean(32000), Presses{}) << "still leaning: no second move";
+    EXPECT_EQ(lean(2000), Presses{}) << "back in the dead zone";
+    EXPECT_EQ(lean(-30000), Presses{up});
+    EXPECT_EQ(lean(30000), Presses{down}) << "straight across";
+}
