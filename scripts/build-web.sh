@@ -288,6 +288,8 @@ cp "$here/web/index.html" "$here/web/page.js" "$here/web/page.css" "$here/web/le
 mkdir -p "$site/page"
 cp "$here"/web/page/*.js "$site/page/"
 cp "$out/tables/orvellin-tables.js" "$site/"
+# The level pack's page, a link a level.
+node "$here/web/pack-page.js" "$here/web/level-link.js" "$here/data/levels" "$site/levels.html"
 # Named .txt, so that a host serves it as text to read, not a file to save.
 cp "$here/LICENSE" "$site/LICENSE.txt"
 

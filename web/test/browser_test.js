@@ -623,6 +623,28 @@ pageTest('quit from the pause: the page says the game is over, and no picture of
         quitShows);
 });
 
+pageTest('the level pack: its page links each level by its own link, and L at the title lists them in the game', async () => {
+  const page = await newPage();
+  await page.goto(origin + '/levels.html');
+  const links = await page.evaluate(() => [...document.querySelectorAll('ol a')].map((a) => [a.textContent, a.href]));
+  const pack = path.join(root, 'data', 'levels');
+  const entries = fs.readFileSync(path.join(pack, 'index.txt'), 'utf8').split(/\r?\n/).map((line) => line.trim())
+    .filter((line) => line !== '' && !line.startsWith('#')).map((line) => line.split(/\s+/));
+  check(links.length === entries.length && entries.length > 0, 'a link for each level of the pack',
+        links.length + ' links, ' + entries.length + ' levels');
+  for (let i = 0; i < Math.min(links.length, entries.length); i++) {
+    const [file, , ...name] = entries[i];
+    const linked = await coder.evaluate((c) => LevelLink.decode(c), links[i][1].split('#level=')[1]);
+    check(links[i][0] === name.join(' ') && linked === fs.readFileSync(path.join(pack, file), 'utf8'),
+          'the link named ' + name.join(' ') + ' holds ' + file, links[i][0]);
+  }
+  const game = await gamePage();
+  await game.keyboard.press('l');
+  const listed = await game.waitForFunction(() => Module._orvellin_screen() === 4, { timeout: 5000 })
+    .then(() => true, () => false);
+  check(listed, 'L at the title opens the list of levels');
+});
+
 pageTest('the links below the game show their texts in the browser rather than handing over files to save', async () => {
   const page = await newPage();
   await page.goto(origin + '/index.html');
