@@ -214,6 +214,8 @@ void coast_if_still()
 void frame()
 {
     try {
+        // The assist's speed, fewer frames a second of the same frames.
+        page->steps.frames_per_second = FPS * page->game.session->state().controls.speed / 100.0;
         int due = page->steps.due(emscripten_get_now() * page->speed);
         for (int i = 0; i < due; ++i) {
             std::vector<SDL_Event> events = poll_events();

@@ -296,14 +296,17 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
         draw_level_list(game.screen, game.fonts, session.list(), session.state().list, found_endings(game),
                         marked_ending(game), game.level_pictures);
         break;
-    case ScreenState::game:
-        draw_world(game.screen, game.scene, game.fonts, session.level(), session.state(), set_down_here,
-                   badge_shake(game.refused_frames), refusal_shown(game), game.legend_keys.value_or(key_labels()));
+    case ScreenState::game: {
+        // Reduced motion stills the shake; the refusal's words still show.
+        const int shake = session.state().controls.reduced_motion ? 0 : badge_shake(game.refused_frames);
+        draw_world(game.screen, game.scene, game.fonts, session.level(), session.state(), set_down_here, shake,
+                   refusal_shown(game), game.legend_keys.value_or(key_labels()));
         if (game.refused_frames > 0)
             --game.refused_frames;
         if (game.refusal_frames > 0)
             --game.refusal_frames;
         break;
+    }
     case ScreenState::pause:
         draw_pause(game.screen, game.scene, game.fonts, session.level(), session.state(), set_down_here,
                    game.legend_keys.value_or(key_labels()));
@@ -374,7 +377,10 @@ ProgressKeeper::ProgressKeeper(Game& game, std::unique_ptr<ProgressStore> store,
     game.progress = &kept_;
     if (keeps_ == Keeps::endings)
         return;
-    game.session->state().controls.music_on = kept_.music_on;
+    Controls& controls = game.session->state().controls;
+    controls.music_on = kept_.music_on;
+    controls.speed = kept_.speed;
+    controls.reduced_motion = kept_.reduced_motion;
     if (keeps_ != Keeps::everything)
         return;
     if (kept_.full_screen)
@@ -414,22 +420,30 @@ void ProgressKeeper::after_frame(long frame)
         restarts_ = game_.session->restarts;
         run_ = RunFrames{};
         recorded_ = false;
+        assisted_ = false;
     }
     run_.after_frame(state, frame);
+    if (run_.left_title == 0)
+        assisted_ = false;
+    else if (!run_.ended && state.controls.speed < 100)
+        assisted_ = true;
     bool changed = false;
     if (run_.ended && !recorded_) {
         recorded_ = true;
         const ListedLevel* picked = game_.session->picked();
         const std::string& key = picked ? picked->key : key_;
-        changed = kept_.reached(key, ending_of(state.delivered), run_.frames());
+        changed = kept_.reached(key, ending_of(state.delivered), run_.frames(), assisted_);
         if (changed) {
             game_.newest_key = key;
             game_.newest = ending_of(state.delivered);
         }
     }
     if (keeps_ != Keeps::endings &&
-        (state.controls.music_on != kept_.music_on || full_screen() != kept_.full_screen)) {
+        (state.controls.music_on != kept_.music_on || state.controls.speed != kept_.speed ||
+         state.controls.reduced_motion != kept_.reduced_motion || full_screen() != kept_.full_screen)) {
         kept_.music_on = state.controls.music_on;
+        kept_.speed = state.controls.speed;
+        kept_.reduced_motion = state.controls.reduced_motion;
         kept_.full_screen = full_screen();
         changed = true;
     }
@@ -477,7 +491,7 @@ int play(int argc, char** argv)
         for (long frame = 1;; ++frame) {
             run_frame(game, poll_events());
             keeper.after_frame(frame);
-            wait_for_next_frame(game.clock);
+            wait_for_next_frame(game.clock, game.session->state().controls.speed);
             if (!game.session->state().run)
                 break;
         }

@@ -136,6 +136,8 @@ private:
     Progress kept_;
     RunFrames run_;
     bool recorded_ = false;
+    // The run so far was played at less than full speed at some frame.
+    bool assisted_ = false;
     int restarts_ = 0;
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/progress.h"
 
+#include <algorithm>
+
 #include "core/files.h"
 
 #include <SDL_filesystem.h>
@@ -60,13 +62,15 @@ void RunFrames::after_frame(const State& state, long frame)
         ended = frame;
 }
 
-bool Progress::reached(const std::string& level, Ending ending, long frames)
+bool Progress::reached(const std::string& level, Ending ending, long frames, bool assisted)
 {
     auto& best = endings[level];
     auto found = best.find(ending);
-    if (found != best.end() && found->second <= frames)
+    // At the same frames, a run without the assist betters one with it.
+    if (found != best.end() &&
+        (found->second.frames < frames || (found->second.frames == frames && (assisted || !found->second.assisted))))
         return false;
-    best[ending] = frames;
+    best[ending] = BestRun{frames, assisted};
     return true;
 }
 
@@ -89,11 +93,14 @@ std::string progress_text(const Progress& progress)
     std::ostringstream out;
     out << HEADER << PROGRESS_VERSION << '\n';
     out << "music " << (progress.music_on ? "on" : "off") << '\n';
+    out << "speed " << progress.speed << '\n';
+    out << "reduced_motion " << (progress.reduced_motion ? "on" : "off") << '\n';
     out << "full_screen " << (progress.full_screen ? "on" : "off") << '\n';
     out << "window " << progress.window_width << ' ' << progress.window_height << '\n';
     for (const auto& [level, endings] : progress.endings)
-        for (const auto& [ending, frames] : endings)
-            out << "ending " << level << ' ' << ending_name(ending) << ' ' << frames << '\n';
+        for (const auto& [ending, best] : endings)
+            out << "ending " << level << ' ' << ending_name(ending) << ' ' << best.frames
+                << (best.assisted ? " assisted" : "") << '\n';
     return out.str();
 }
 
@@ -113,13 +120,19 @@ bool read_progress(std::string_view text, Progress& progress, std::string& why)
     }
     for (long number = 2; lines.next(line); ++number) {
         std::istringstream words{std::string(line)};
-        std::string what, a, b, c, more;
-        words >> what >> a >> b >> c >> more;
-        long width = 0, height = 0, frames = 0;
+        std::string what, a, b, c, more, beyond;
+        words >> what >> a >> b >> c >> more >> beyond;
+        long width = 0, height = 0, frames = 0, speed = 0;
         Ending ending{};
         bool fine = false;
         if (what == "music")
             fine = switch_named(a, read.music_on) && b.empty();
+        else if (what == "speed") {
+            fine = whole_number(a, 100, speed) && b.empty() &&
+                std::find(std::begin(SPEEDS), std::end(SPEEDS), speed) != std::end(SPEEDS);
+            read.speed = static_cast<int>(speed);
+        } else if (what == "reduced_motion")
+            fine = switch_named(a, read.reduced_motion) && b.empty();
         else if (what == "full_screen")
             fine = switch_named(a, read.full_screen) && b.empty();
         else if (what == "window") {
@@ -128,9 +141,10 @@ bool read_progress(std::string_view text, Progress& progress, std::string& why)
             read.window_height = static_cast<int>(height);
         } else if (what == "ending") {
             fine = a.size() == 16 && a.find_first_not_of("0123456789abcdef") == std::string::npos &&
-                ending_named(b, ending) && whole_number(c, MOST_FRAMES, frames) && frames > 0 && more.empty();
+                ending_named(b, ending) && whole_number(c, MOST_FRAMES, frames) && frames > 0 &&
+                (more.empty() || more == "assisted") && beyond.empty();
             if (fine)
-                read.reached(a, ending, frames);
+                read.reached(a, ending, frames, more == "assisted");
         } else if (what.empty()) {
             fine = true;
         }

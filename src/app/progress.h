@@ -8,6 +8,7 @@
 
 #include "core/folder.h"
 #include "sim/endings.h"
+#include "sim/level_list.h"
 #include "sim/world.h"
 
 #include <functional>
@@ -24,8 +25,12 @@ constexpr const char* PROGRESS_FILE = "progress.txt";
 struct Progress {
     // By level (level_key of its text), by ending: the fewest frames from
     // leaving the title to its end screen.
-    std::map<std::string, std::map<Ending, long>> endings;
+    std::map<std::string, std::map<Ending, BestRun>> endings;
     bool music_on = true;
+    // The assist: the game's speed in percent, one of SPEEDS, and reduced
+    // motion.
+    int speed = 100;
+    bool reduced_motion = false;
     bool full_screen = false;
     // The window's size in the window's own pixels; 0 for the game's own.
     int window_width = 0;
@@ -33,7 +38,7 @@ struct Progress {
 
     // Keeps `frames` for the ending where it is the fewest yet; true when it
     // is new or fewer.
-    bool reached(const std::string& level, Ending ending, long frames);
+    bool reached(const std::string& level, Ending ending, long frames, bool assisted = false);
     bool operator==(const Progress&) const = default;
 };
 

@@ -154,11 +154,16 @@ void draw_panel(Screen& screen, const Fonts& fonts, const ListedLevel& level, co
         if (!(level.reachable & ending_bit(ending)))
             what = "cannot be reached";
         else if (kept != found.end())
-            what = run_time(kept->second);
+            what = run_time(kept->second.frames);
         draw_text(screen, fonts.small, ending_name(ending), PANEL_LEFT, y);
         draw_text(screen, fonts.small, what, PANEL_LEFT + 150, y);
+        std::string marks;
         if (marked == ending && kept != found.end())
-            draw_text(screen, fonts.small, NEW_ENDING_TEXT, PANEL_LEFT + 300, y);
+            marks = NEW_ENDING_TEXT;
+        if (kept != found.end() && kept->second.assisted)
+            marks += (marks.empty() ? "" : " \u00b7 ") + std::string(ASSISTED_TEXT);
+        if (!marks.empty())
+            draw_text(screen, fonts.legend, marks, PANEL_LEFT + 286, y + 4);
         y += 32;
     }
 }
@@ -168,8 +173,8 @@ std::string page_name(const ListPlace& place, const std::vector<FoundEndings>& f
     std::string name = "levels " + std::to_string(place.choice) + " " + (marked ? ending_name(*marked) : "-");
     for (const FoundEndings& level : found) {
         name += ';';
-        for (const auto& [ending, frames] : level)
-            name += std::to_string(static_cast<int>(ending)) + '=' + std::to_string(frames) + ',';
+        for (const auto& [ending, best] : level)
+            name += std::to_string(static_cast<int>(ending)) + '=' + std::to_string(best.frames) + (best.assisted ? "a," : ",");
     }
     return name;
 }

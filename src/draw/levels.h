@@ -17,10 +17,11 @@ namespace orvellin {
 
 constexpr const char* LEVELS_TITLE_TEXT = "Levels";
 constexpr const char* NEW_ENDING_TEXT = "new!";
+constexpr const char* ASSISTED_TEXT = "assisted";
 constexpr const char* LEVELS_KEYS_TEXT = "W/S or arrows: choose \u00b7 Enter: play \u00b7 Esc: back";
 
 // The fewest frames a player took to each ending found in a level.
-using FoundEndings = std::map<Ending, long>;
+using FoundEndings = std::map<Ending, BestRun>;
 
 // The levels' pictures, made when first shown and kept while the game runs.
 struct LevelPictures {

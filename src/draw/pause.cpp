@@ -16,7 +16,7 @@ constexpr SDL_Color WHITE{255, 255, 255, 255};
 // the menu's lines so they read over anything.
 constexpr Uint8 SHADE = 150;
 constexpr Uint8 PANEL_SHADE = 170;
-constexpr SDL_Rect PANEL{WIDTH / 2 - 190, 80, 380, 400};
+constexpr SDL_Rect PANEL{WIDTH / 2 - 210, 70, 420, 440};
 
 // Shades `area` of the screen, letting `alpha` of 255 of the shade cover it.
 void dim(Screen& screen, SDL_Rect area, Uint8 alpha)
@@ -44,7 +44,12 @@ void menu_line(Screen& screen, TTF_Font* font, const std::string& text, SDL_Colo
 
 std::vector<std::string> pause_lines(const Controls& controls)
 {
-    return {"Resume", "Restart level", controls.music_on ? "Music: on" : "Music: off", "Quit"};
+    return {"Resume",
+            "Restart level",
+            controls.music_on ? "Music: on" : "Music: off",
+            "Speed: " + std::to_string(controls.speed) + " %",
+            controls.reduced_motion ? "Reduced motion: on" : "Reduced motion: off",
+            "Quit"};
 }
 
 void draw_pause(Screen& screen, SceneIndex& scene, const Fonts& fonts, const Level& level, const State& state,
@@ -52,19 +57,21 @@ void draw_pause(Screen& screen, SceneIndex& scene, const Fonts& fonts, const Lev
 {
     const std::vector<std::string> lines = pause_lines(state.controls);
     const int choice = static_cast<int>(state.controls.choice);
-    const std::string page = "pause: " + std::to_string(choice) + " " + lines[2];
+    std::string page = "pause: " + std::to_string(choice);
+    for (const std::string& line : lines)
+        page += "; " + line;
     if (keep_page(screen, page))
         return;
     draw_world(screen, scene, fonts, level, state, set_down_here, 0, Refusal::none, keys);
     dim(screen, SDL_Rect{0, 0, WIDTH, HEIGHT}, SHADE);
     dim(screen, PANEL, PANEL_SHADE);
-    constexpr int TOP = 120;
-    constexpr int STEP = 62;
+    constexpr int TOP = 100;
+    constexpr int STEP = 54;
     menu_line(screen, fonts.big, "PAUSED", WHITE, TOP - 20);
     for (size_t i = 0; i < lines.size(); ++i) {
         const bool chosen = static_cast<int>(i) == choice;
         const std::string text = chosen ? "\u203a " + lines[i] + " \u2039" : lines[i];
-        menu_line(screen, fonts.ui, text, chosen ? GOLD : MOONLIT, TOP + 90 + static_cast<int>(i) * STEP);
+        menu_line(screen, fonts.ui, text, chosen ? GOLD : MOONLIT, TOP + 76 + static_cast<int>(i) * STEP);
     }
     end_page(screen, page);
 }

@@ -128,7 +128,7 @@ void play_script(Game& game, const Script& script, const Options& options, std::
             if (!options.last_only)
                 out << trace_line(game, player.frame()) << '\n';
             if (options.realtime)
-                wait_for_next_frame(game.clock);
+                wait_for_next_frame(game.clock, game.session->state().controls.speed);
             return game.session->state().run;
         },
         take_shot);

@@ -20,6 +20,8 @@ Turn choose(State& state)
     case PauseChoice::resume: state.screen = ScreenState::game; break;
     case PauseChoice::restart: state.screen = ScreenState::game; return Turn::restart;
     case PauseChoice::music: state.controls.music_on = !state.controls.music_on; break;
+    case PauseChoice::speed: state.controls.speed = next_speed(state.controls.speed); break;
+    case PauseChoice::motion: state.controls.reduced_motion = !state.controls.reduced_motion; break;
     case PauseChoice::quit: state.run = false; break;
     }
     return Turn::none;

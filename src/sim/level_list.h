@@ -21,6 +21,14 @@ constexpr EndingSet ending_bit(Ending ending)
 }
 constexpr EndingSet EVERY_ENDING = 0b1111;
 
+// A player's fewest frames to an ending, and whether that run was played
+// with the assist's slower speed at any time.
+struct BestRun {
+    long frames = 0;
+    bool assisted = false;
+    bool operator==(const BestRun&) const = default;
+};
+
 struct ListedLevel {
     std::string name;
     // Null when the loader refused the file: the list shows `refusal`, its

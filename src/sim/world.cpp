@@ -24,6 +24,15 @@ int Block::kind() const
     return gift_index(sprite.name());
 }
 
+int next_speed(int speed)
+{
+    constexpr int count = static_cast<int>(std::size(SPEEDS));
+    for (int i = 0; i < count; ++i)
+        if (SPEEDS[i] == speed)
+            return SPEEDS[(i + 1) % count];
+    return SPEEDS[0];
+}
+
 State start_state(const Level& level)
 {
     State state;

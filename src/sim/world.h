@@ -28,17 +28,28 @@ enum class ScreenState { start, game, pause, end, levels };
 const char* state_name(ScreenState state);
 
 // The pause menu's lines, top to bottom.
-enum class PauseChoice { resume, restart, music, quit };
-constexpr int PAUSE_CHOICES = 4;
+enum class PauseChoice { resume, restart, music, speed, motion, quit };
+constexpr int PAUSE_CHOICES = 6;
+
+// The game's speeds for a player who cannot make the jumps at full speed, in
+// percent of its 60 frames a second: the frames are the same at each, only
+// fewer of them a second.
+constexpr int SPEEDS[] = {100, 85, 70, 50};
 
 // What a frame keeps besides the world: the pause menu's highlighted line,
-// and the music's switch, which only the shell acts on (the simulation plays
-// no sound).
+// and the settings only the shell acts on: the music's switch (the
+// simulation plays no sound), the game's speed and reduced motion (which
+// stills the badge's shake and the title's sky).
 struct Controls {
     PauseChoice choice = PauseChoice::resume;
     bool music_on = true;
+    int speed = 100;
+    bool reduced_motion = false;
     bool operator==(const Controls&) const = default;
 };
+
+// The speed after `speed` in SPEEDS, round to the first.
+int next_speed(int speed);
 
 // Where a game stands in the title's list of levels: how many it lists
 // (none: the title offers no list), the one highlighted, and whether the

@@ -54,9 +54,11 @@ Progress some_progress()
     p.full_screen = true;
     p.window_width = 1366;
     p.window_height = 768;
+    p.speed = 70;
+    p.reduced_motion = true;
     p.reached(level_key("x.y\n111\n"), Ending::tasteful, 451);
     p.reached(level_key("x.y\n111\n"), Ending::all, 5820);
-    p.reached(level_key("xa.y\n1111\n"), Ending::star, 1402);
+    p.reached(level_key("xa.y\n1111\n"), Ending::star, 1402, true);
     return p;
 }
 
@@ -68,7 +70,14 @@ TEST(Progress, KeepsTheFewestFramesAndReadsBackWhatItWrote)
     const std::string level = level_key("x.y\n111\n");
     EXPECT_FALSE(p.reached(level, Ending::tasteful, 500)) << "more frames than the best";
     EXPECT_TRUE(p.reached(level, Ending::tasteful, 440));
-    EXPECT_EQ(p.endings[level][Ending::tasteful], 440);
+    EXPECT_EQ(p.endings[level][Ending::tasteful].frames, 440);
+    // A run with the assist keeps its mark; at the same frames, one without
+    // it betters it, and not the other way round.
+    EXPECT_TRUE(p.reached(level, Ending::star, 900, true));
+    EXPECT_FALSE(p.reached(level, Ending::star, 900, true));
+    EXPECT_TRUE(p.reached(level, Ending::star, 900, false));
+    EXPECT_FALSE(p.reached(level, Ending::star, 900, true));
+    EXPECT_EQ(p.endings[level][Ending::star], (BestRun{900, false}));
     EXPECT_NE(level_key("x.y\n111\n"), level_key("x.y\n112\n")) << "a changed level starts afresh";
 
     Folder_ dir;
@@ -94,6 +103,9 @@ TEST(Progress, ADamagedOrUnknownFileIsSetAsideAndTheGameStartsFromNothing)
         {"a line cut short", good.substr(0, good.size() - 20), "is damaged"},
         {"a word unknown", good + "colour blue\n", "is damaged"},
         {"frames that are no number", "orvellin progress 1\nending 0123456789abcdef all -4\n", "line 2 is damaged"},
+        {"a speed the game has not", "orvellin progress 1\nspeed 90\n", "line 2 is damaged"},
+        {"a mark unknown", "orvellin progress 1\nending 0123456789abcdef all 4 helped\n", "line 2 is damaged"},
+        {"a word after the mark", "orvellin progress 1\nending 0123456789abcdef all 4 assisted x\n", "line 2 is damaged"},
         {"empty", "", "not a progress file"},
     };
     for (const Case& c : cases) {

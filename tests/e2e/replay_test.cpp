@@ -552,3 +552,39 @@ TEST(Replay, KeepsTheEndingReachedOnlyInTheFolderItIsGiven)
     ASSERT_EQ(slow.result.status, 0) << slow.result.err;
     EXPECT_EQ(kept(), text) << "the faster run stays the best";
 }
+
+TEST(Replay, ARunIsTheSameAtEveryAssistSpeedAndIsKeptAsAssisted)
+{
+    // The pause opened after a few steps, the speed line chosen `turns`
+    // times (100, 85, 70, 50 %), then the walk to her.
+    const auto script = [](int turns) {
+        std::string s = "press return\nhold d\nframes 10\npress escape\nframes 1\npress s\npress s\npress s\nframes 1\n";
+        for (int i = 0; i < turns; ++i)
+            s += "press return\nframes 1\n";
+        return s + "press escape\nframes 1\nhold d\nframes 200\n";
+    };
+    std::string at_full;
+    for (int turns = 0; turns < 4; ++turns) {
+        SCOPED_TRACE("the speed line chosen " + std::to_string(turns) + " times");
+        Replay r(fixture("walk_to_princess.txt"), script(turns));
+        r.args = {"--save-dir", r.dir.path + "/saves", "script.txt"};
+        r.play();
+        ASSERT_EQ(r.result.status, 0) << r.result.err;
+        // Only the frames in the pause count the choices: the rest line up,
+        // numbered apart by those frames alone.
+        std::string played;
+        for (nlohmann::json frame : r.trace)
+            if (frame.at("state").get<std::string>() != "pause") {
+                frame.erase("frame");
+                played += frame.dump() + "\n";
+            }
+        if (turns == 0)
+            at_full = played;
+        else
+            EXPECT_TRUE(played == at_full) << "the played frames differ from those at full speed";
+        std::ifstream in(r.dir.path + "/saves/progress.txt");
+        std::stringstream kept;
+        kept << in.rdbuf();
+        EXPECT_EQ(kept.str().find(" assisted\n") != std::string::npos, turns > 0) << kept.str();
+    }
+}

@@ -52,3 +52,22 @@ TEST(Frame, RestartFromTheMenuAsksForTheLevelBackAndPlaysOn)
     EXPECT_EQ(s.restarts, 1);
     EXPECT_EQ(s.state().screen, ScreenState::game);
 }
+
+TEST(Frame, ThePausesAssistLinesTurnTheSpeedRoundAndReducedMotionOnAndOff)
+{
+    Session s("\n.x..y\n11111\n", "level");
+    s.step({{}, {presses::RETURN, presses::P, presses::S, presses::S, presses::S}});
+    ASSERT_EQ(s.state().controls.choice, PauseChoice::speed);
+    std::vector<int> speeds;
+    for (int i = 0; i < 5; ++i) {
+        s.step({{}, {presses::RETURN}});
+        speeds.push_back(s.state().controls.speed);
+    }
+    EXPECT_EQ(speeds, (std::vector<int>{85, 70, 50, 100, 85}));
+    s.step({{}, {presses::S, presses::RETURN}});
+    EXPECT_TRUE(s.state().controls.reduced_motion);
+    s.step({{}, {presses::RETURN}});
+    EXPECT_FALSE(s.state().controls.reduced_motion);
+    EXPECT_EQ(s.state().screen, ScreenState::pause) << "a setting leaves the menu open";
+    EXPECT_EQ(next_speed(33), 100) << "a speed the game has not starts the round again";
+}

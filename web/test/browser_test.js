@@ -612,7 +612,7 @@ pageTest('quit from the pause: the page says the game is over, and no picture of
   await page.waitForFunction(() => Module._orvellin_screen() === 1, { timeout: 5000 });
   await page.keyboard.press('p');
   await page.waitForFunction(() => Module._orvellin_screen() === 2, { timeout: 5000 });
-  for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowUp');  // from the top round to quit, the last line
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => window.orvellin.ended !== null, { timeout: 10000 });
   const quitShows = await page.evaluate(() => ['canvas', 'view', 'over'].map((id) => {
