@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Checks of the shipped level, data/map.txt, against what the rules let a
-// player do with it.
+// Checks of the shipped level, data/map.txt, and of the level pack's,
+// data/levels/, against what the rules let a player do with them.
 //
 // A set-down lifts the knight by a tile without looking for room, and a
 // knight inside walls climbs out on top of them one wall per update. Stacked
@@ -138,4 +138,34 @@ TEST(LevelChecks, NamesEachProblemOnItsTile)
         }
     }
     EXPECT_TRUE(check_level(read_file("map.txt"), "map.txt").problems.empty()) << "the shipped level";
+}
+
+// The level pack's files, as its index lists them: what the editor would
+// say of each must be nothing, and the rules must agree that every gift
+// stacked at the tightest spot of the band leaves the knight inside.
+TEST(LevelChecks, PackLevelsHaveNoProblems)
+{
+    std::istringstream index(read_file("levels/index.txt"));
+    std::vector<std::string> files;
+    for (std::string line; std::getline(index, line);) {
+        std::istringstream fields(line);
+        std::string file;
+        if (fields >> file && file[0] != '#')
+            files.push_back(file);
+    }
+    ASSERT_FALSE(files.empty()) << "levels/index.txt lists no level";
+    for (const std::string& file : files) {
+        const std::string text = read_file("levels/" + file);
+        ASSERT_FALSE(text.empty()) << file;
+        for (const LevelProblem& problem : check_level(text, file).problems)
+            ADD_FAILURE() << file << ", row " << problem.row + 1 << ", column " << problem.column + 1 << ": "
+                          << problem.text;
+
+        Sim sim(text);
+        ASSERT_TRUE(sim.level.princess) << file;
+        const int gifts = int(sim.level.gifts.size());
+        const Headroom least = least_headroom(sim.level);
+        stack_gifts(sim, least.x, least.feet, gifts);
+        EXPECT_GE(sim.knight().rect.y, TILE) << file << ": the knight got into or above the top border";
+    }
 }
