@@ -96,7 +96,11 @@ check_level() {
             fi
         elif [ -f "$impossible" ]; then
             local kept answer solved
-            kept=$(without_seconds <"$impossible")
+            kept=$(head -n 1 "$impossible" | without_seconds)
+            if [ "$(wc -l <"$impossible")" -ne 1 ]; then
+                fail "$stem, ending $ending: the impossible answer is not the solver's one line"
+                continue
+            fi
             answer=$(cd "$scratch" && "$solve" --ending "$ending" --seconds 60 --out "$scratch/routes" 2>&1)
             solved=$?
             answer=$(without_seconds <<<"$answer")
@@ -163,8 +167,14 @@ check_index() {
     done
 }
 
+# The replay and the solver run in a scratch folder: the data's path must
+# hold from there.
+absolute() {
+    case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac
+}
+
 case ${1:-} in
-    level) [ $# -eq 5 ] || usage; check_level "$2" "$3" "$4" "$5" ;;
+    level) [ $# -eq 5 ] || usage; check_level "$2" "$3" "$(absolute "$4")" "$5" ;;
     index) [ $# -eq 2 ] || usage; check_index "$2" ;;
     *) usage ;;
 esac
