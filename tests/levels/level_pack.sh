@@ -44,6 +44,15 @@ index_lines() {
     grep -v -e '^#' -e '^[[:space:]]*$' "$1" || true
 }
 
+# The known endings among the comma-separated ones, each once, in their order.
+in_order() {
+    local ending known=()
+    for ending in "${ENDINGS[@]}"; do
+        [[ ,$1, == *,$ending,* ]] && known+=("$ending")
+    done
+    (IFS=,; echo "${known[*]}")
+}
+
 # The solver's line less the seconds it ends with, which differ run to run.
 without_seconds() {
     sed -E 's/ \[[0-9.]+ s\]$//'
@@ -133,7 +142,7 @@ check_index() {
         elif [ ! -f "$levels/$file" ]; then
             fail "index: $file: no such level file"
         fi
-        if ! [[ $endings =~ ^(-|(all,)?(star,)?(impressed,)?(tasteful)?)$ ]] || [[ $endings =~ ,$ ]] || [ -z "$endings" ]; then
+        if [ "$endings" != - ] && [ "$endings" != "$(in_order "$endings")" ]; then
             fail "index: $file: the endings \"$endings\" are not some of all,star,impressed,tasteful in that order, or -"
         fi
         if ! [[ $name =~ ^[A-Za-z0-9\ \']{1,24}$ ]]; then
@@ -167,14 +176,14 @@ check_index() {
     done
 }
 
-# The replay and the solver run in a scratch folder: the data's path must
+# The replay and the solver run in a scratch folder: the paths given must
 # hold from there.
 absolute() {
     case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac
 }
 
 case ${1:-} in
-    level) [ $# -eq 5 ] || usage; check_level "$2" "$3" "$(absolute "$4")" "$5" ;;
+    level) [ $# -eq 5 ] || usage; check_level "$(absolute "$2")" "$(absolute "$3")" "$(absolute "$4")" "$5" ;;
     index) [ $# -eq 2 ] || usage; check_index "$2" ;;
     *) usage ;;
 esac
