@@ -195,10 +195,10 @@ TEST(LevelChecks, PackLevelsHaveNoProblems)
             ADD_FAILURE() << file << ", row " << problem.row + 1 << ", column " << problem.column + 1 << ": "
                           << problem.text;
 
-        const Sim level(text);
-        ASSERT_TRUE(level.level.princess) << file;
-        const int gifts = int(level.level.gifts.size());
-        for (auto [x, feet] : band_footholds(level.level)) {
+        const Sim loaded(text);
+        ASSERT_TRUE(loaded.level.princess) << file;
+        const int gifts = int(loaded.level.gifts.size());
+        for (auto [x, feet] : band_footholds(loaded.level)) {
             Sim sim(text);
             stack_gifts(sim, x, feet, gifts);
             if (sim.knight().rect.y < TILE) {
