@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Checks of the shipped level, data/map.txt, against what the rules let a
-// player do with it.
+// Checks of the shipped level, data/map.txt, and of the level pack's,
+// data/levels/, against what the rules let a player do with them.
 //
 // A set-down lifts the knight by a tile without looking for room, and a
 // knight inside walls climbs out on top of them one wall per update. Stacked
@@ -13,8 +13,10 @@
 
 #include "sim/gifts.h"
 #include "sim/level_checks.h"
+#include "sim/rules.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <tuple>
 #include <vector>
@@ -58,6 +60,35 @@ const char* LOW_CEILING =
     "1.........1\n"
     "1y..x..aaa1\n"
     "11111111111\n";
+
+// Every place in the band beside the princess where the knight stands on a
+// wall with room for his body, as his left edge and his feet, every half
+// tile along the band.
+std::vector<std::pair<int, int>> band_footholds(const Level& level)
+{
+    std::set<std::pair<int, int>> walls;
+    for (const Tile& wall : level.walls)
+        walls.insert({wall.rect.x / TILE, wall.rect.y / TILE});
+    std::vector<std::pair<int, int>> footholds;
+    const int centre = level.princess->centerx();
+    for (int side : {-1, 1})
+        for (int d = SET_DOWN_NEAR; d <= SET_DOWN_FAR; d += TILE / 2) {
+            const int x = centre + side * d - KNIGHT_WIDTH / 2;
+            if (x < 0 || x + KNIGHT_WIDTH > level.width)
+                continue;
+            const int first = x / TILE, last = (x + KNIGHT_WIDTH - 1) / TILE;
+            for (int row = 2; row * TILE < level.height; ++row) {
+                bool floor = false, room = true;
+                for (int column = first; column <= last; ++column) {
+                    floor = floor || walls.count({column, row});
+                    room = room && !walls.count({column, row - 1}) && !walls.count({column, row - 2});
+                }
+                if (floor && room)
+                    footholds.push_back({x, row * TILE});
+            }
+        }
+    return footholds;
+}
 
 } // namespace
 
@@ -138,4 +169,43 @@ TEST(LevelChecks, NamesEachProblemOnItsTile)
         }
     }
     EXPECT_TRUE(check_level(read_file("map.txt"), "map.txt").problems.empty()) << "the shipped level";
+}
+
+// The level pack's files, as its index lists them: what the editor would
+// say of each must be nothing, and the rules must agree that every gift
+// stacked anywhere he stands in the band leaves the knight inside. Every
+// place, not the tightest by the check's measure: the check measures the
+// room up to the top border only, and a knight lifted into a ceiling
+// climbs through it, past room the check counted.
+TEST(LevelChecks, PackLevelsHaveNoProblems)
+{
+    std::istringstream index(read_file("levels/index.txt"));
+    std::vector<std::string> files;
+    for (std::string line; std::getline(index, line);) {
+        std::istringstream fields(line);
+        std::string file;
+        if (fields >> file && file[0] != '#')
+            files.push_back(file);
+    }
+    ASSERT_FALSE(files.empty()) << "levels/index.txt lists no level";
+    for (const std::string& file : files) {
+        const std::string text = read_file("levels/" + file);
+        ASSERT_FALSE(text.empty()) << file;
+        for (const LevelProblem& problem : check_level(text, file).problems)
+            ADD_FAILURE() << file << ", row " << problem.row + 1 << ", column " << problem.column + 1 << ": "
+                          << problem.text;
+
+        const Sim loaded(text);
+        ASSERT_TRUE(loaded.level.princess) << file;
+        const int gifts = int(loaded.level.gifts.size());
+        for (auto [x, feet] : band_footholds(loaded.level)) {
+            Sim sim(text);
+            stack_gifts(sim, x, feet, gifts);
+            if (sim.knight().rect.y < TILE) {
+                ADD_FAILURE() << file << ": every gift stacked at x " << x << " on y " << feet
+                              << " carries the knight into or above the top border";
+                break;  // the first such place says it; the rest would repeat it
+            }
+        }
+    }
 }
