@@ -42,6 +42,7 @@ set(ORVELLIN_DRAW_SOURCES
   draw/screens.cpp
   draw/pause.cpp
   draw/levels.cpp
+  draw/controls.cpp
 )
 set(ORVELLIN_APP_SOURCES
   app/pacing.cpp
@@ -51,6 +52,7 @@ set(ORVELLIN_APP_SOURCES
   app/present.cpp
   app/progress.cpp
   app/level_pack.cpp
+  app/controls_page.cpp
   app/game.cpp
 )
 # The script language and its player: what plays a script without a window.

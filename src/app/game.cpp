@@ -223,6 +223,37 @@ std::optional<Ending> marked_ending(const Game& game)
     return game.newest;
 }
 
+// K at the title, or the pause menu's controls line chosen: the shell's
+// page, which the game's state never sees.
+bool opens_controls(const Game& game, const SDL_Event& event)
+{
+    if (event.type != SDL_KEYDOWN || is_window_key(event))
+        return false;
+    const State& state = game.session->state();
+    return (state.screen == ScreenState::start && event.key.keysym.sym == SDLK_k) ||
+        (state.screen == ScreenState::pause && state.controls.choice == PauseChoice::controls && is_choose_key(event));
+}
+
+// One event, to the controls page while it stands, else to the game.
+void take_event(Game& game, const SDL_Event& event)
+{
+    if (game.controls_page && event.type != SDL_QUIT) {
+        if (!take_controls_event(*game.controls_page, event, knight_keys()))
+            game.controls_page.reset();
+    } else if (opens_controls(game, event)) {
+        game.controls_page.emplace();
+    } else if (const std::optional<Press> press = press_of(event)) {
+        game.session->take({*press});
+    }
+}
+
+// The legend's names for the knight's keys where the player put them.
+KeyLabels legend_keys(const Game& game)
+{
+    const KnightKeys& k = knight_keys();
+    return game.legend_keys.value_or(key_labels({k.left, k.right, k.jump, k.give}));
+}
+
 void start_gamepads()
 {
     // The pads already plugged in arrive as events on the next frames. Should
@@ -255,8 +286,8 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
             if (is_window_key(event))
                 toggle_full_screen(game.window);
             window_changed = window_changed || event.type == SDL_WINDOWEVENT;
+            take_event(game, event);
         }
-        game.session->take(presses_of(events));
         // A restart put the level back: what the drawing kept of it goes.
         if (game.session->restarts != game.restarts_seen) {
             game.restarts_seen = game.session->restarts;
@@ -288,6 +319,12 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
     if (still && game.still_shown == session.state().screen && !any_event && !window_changed && game.screen.surface == drawn_on)
         return;
     game.still_shown = still ? std::optional<ScreenState>(session.state().screen) : std::nullopt;
+    if (game.controls_page) {
+        draw_controls(game.screen, game.fonts, controls_lines(knight_keys()), CONTROLS_LINES,
+                      game.controls_page->choice, controls_foot(*game.controls_page, knight_keys()));
+        present(game.window, game.presenter, game.screen);
+        return;
+    }
     const bool in_level = session.state().screen == ScreenState::game || session.state().screen == ScreenState::pause;
     const bool set_down_here = in_level && can_set_down(session.level(), session.state());
     switch (session.state().screen) {
@@ -300,7 +337,7 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
         // Reduced motion stills the shake; the refusal's words still show.
         const int shake = session.state().controls.reduced_motion ? 0 : badge_shake(game.refused_frames);
         draw_world(game.screen, game.scene, game.fonts, session.level(), session.state(), set_down_here, shake,
-                   refusal_shown(game), game.legend_keys.value_or(key_labels()));
+                   refusal_shown(game), legend_keys(game));
         if (game.refused_frames > 0)
             --game.refused_frames;
         if (game.refusal_frames > 0)
@@ -309,7 +346,7 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
     }
     case ScreenState::pause:
         draw_pause(game.screen, game.scene, game.fonts, session.level(), session.state(), set_down_here,
-                   game.legend_keys.value_or(key_labels()));
+                   legend_keys(game));
         break;
     case ScreenState::end:
         // The count takes in this frame; the hint shows once a key could
@@ -368,6 +405,16 @@ void say_what_is_odd(const std::string& file)
 
 }  // namespace
 
+namespace {
+
+KnightKeys keys_of(const Progress& progress)
+{
+    const auto at = [&](size_t i) { return static_cast<SDL_Scancode>(progress.keys[i]); };
+    return {at(0), at(1), at(2), at(3)};
+}
+
+}  // namespace
+
 ProgressKeeper::ProgressKeeper(Game& game, std::unique_ptr<ProgressStore> store, Keeps keeps)
     : game_(game), store_(std::move(store)), keeps_(keeps), key_(level_key(game.level_text))
 {
@@ -381,6 +428,7 @@ ProgressKeeper::ProgressKeeper(Game& game, std::unique_ptr<ProgressStore> store,
     controls.music_on = kept_.music_on;
     controls.speed = kept_.speed;
     controls.reduced_motion = kept_.reduced_motion;
+    knight_keys() = keys_of(kept_);
     if (keeps_ != Keeps::everything)
         return;
     if (kept_.full_screen)
@@ -440,7 +488,10 @@ void ProgressKeeper::after_frame(long frame)
     }
     if (keeps_ != Keeps::endings &&
         (state.controls.music_on != kept_.music_on || state.controls.speed != kept_.speed ||
-         state.controls.reduced_motion != kept_.reduced_motion || full_screen() != kept_.full_screen)) {
+         state.controls.reduced_motion != kept_.reduced_motion || knight_keys() != keys_of(kept_) ||
+         full_screen() != kept_.full_screen)) {
+        const KnightKeys& keys = knight_keys();
+        kept_.keys = {keys.left, keys.right, keys.jump, keys.give};
         kept_.music_on = state.controls.music_on;
         kept_.speed = state.controls.speed;
         kept_.reduced_motion = state.controls.reduced_motion;

@@ -3,6 +3,7 @@
 // The game shell: start-up, and the frame loop that steps the game's state
 // and draws the screen it is in.
 
+#include "app/controls_page.h"
 #include "app/input.h"
 #include "app/music.h"
 #include "app/pacing.h"
@@ -68,6 +69,8 @@ struct Game {
     // for none (a script plays the same list wherever it runs).
     std::string own_levels;
     LevelPictures level_pictures;
+    // The controls page, while it stands over the screen.
+    std::optional<ControlsPage> controls_page;
     // What the player found, for the list to show; null when nothing is kept.
     const Progress* progress = nullptr;
     // The ending found or bettered last, and where, which the list marks.

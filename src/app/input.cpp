@@ -2,6 +2,7 @@
 #include "app/input.h"
 
 #include "app/key_events.h"
+#include "app/keys.h"
 
 #include <SDL.h>
 
@@ -13,10 +14,11 @@ HeldKeys held_keys_of(const Uint8* state)
 {
     // By position: on any layout the walk keys sit side by side with jump
     // above them, where A, D and W are on a QWERTY keyboard.
+    const KnightKeys& keys = knight_keys();
     return {
-        state[SDL_SCANCODE_A] != 0 || state[SDL_SCANCODE_LEFT] != 0,
-        state[SDL_SCANCODE_D] != 0 || state[SDL_SCANCODE_RIGHT] != 0,
-        state[SDL_SCANCODE_W] != 0 || state[SDL_SCANCODE_UP] != 0 || state[SDL_SCANCODE_SPACE] != 0,
+        state[keys.left] != 0 || state[SDL_SCANCODE_LEFT] != 0,
+        state[keys.right] != 0 || state[SDL_SCANCODE_RIGHT] != 0,
+        state[keys.jump] != 0 || state[SDL_SCANCODE_UP] != 0 || state[SDL_SCANCODE_SPACE] != 0,
     };
 }
 
@@ -55,6 +57,8 @@ std::optional<SDL_Event> key_event_of_pad(const SDL_Event& event)
     case SDL_CONTROLLER_BUTTON_A: return key_press_event(SDLK_SPACE);
     // The east button goes back, from the list of levels as from the pause.
     case SDL_CONTROLLER_BUTTON_B: return key_press_event(SDLK_ESCAPE);
+    // The north button opens the title's list of levels, as L does.
+    case SDL_CONTROLLER_BUTTON_Y: return key_press_event(SDLK_l);
     case SDL_CONTROLLER_BUTTON_X: return key_press_event(SDLK_DOWN);
     case SDL_CONTROLLER_BUTTON_START: return key_press_event(SDLK_ESCAPE);
     default: return std::nullopt;

@@ -37,7 +37,8 @@ HeldKeys held_keys_of(const PadState& pad);
 // The key press that a gamepad's button press stands for, so that the rest
 // of the game knows only keys: the d-pad as the arrows, south as Space
 // (jump, and choose in the pause), west as the down arrow (take/give), Start
-// as Escape (pause). Other buttons and events stand for nothing.
+// and east as Escape (pause, and back from the list of levels), north as L
+// (the list of levels). Other buttons and events stand for nothing.
 std::optional<SDL_Event> key_event_of_pad(const SDL_Event& event);
 
 // The gamepads plugged in, opened when SDL says one came (those plugged in

@@ -26,9 +26,64 @@ bool alt_held(const SDL_Event& event)
 
 }  // namespace
 
+SDL_Scancode& KnightKeys::operator[](KnightAction action)
+{
+    switch (action) {
+    case KnightAction::left: return left;
+    case KnightAction::right: return right;
+    case KnightAction::jump: return jump;
+    case KnightAction::give: break;
+    }
+    return give;
+}
+
+SDL_Scancode KnightKeys::operator[](KnightAction action) const
+{
+    return const_cast<KnightKeys&>(*this)[action];
+}
+
+KnightKeys& knight_keys()
+{
+    static KnightKeys keys;
+    return keys;
+}
+
+const char* kept_key(SDL_Scancode key, SDL_Keycode (*key_at)(SDL_Scancode))
+{
+    switch (key) {
+    case SDL_SCANCODE_ESCAPE: return "the pause";
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return "choosing";
+    case SDL_SCANCODE_F11: return "full screen";
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_RIGHT: return "walking";
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_SPACE: return "jumping";
+    case SDL_SCANCODE_DOWN: return "taking and giving";
+    case SDL_SCANCODE_UNKNOWN: return "nothing the game can read";
+    default: break;
+    }
+    switch (key_at(key)) {
+    case SDLK_p: return "the pause";
+    case SDLK_m: return "the music";
+    case SDLK_l: return "the list of levels";
+    case SDLK_k: return "the controls";
+    default: return nullptr;
+    }
+}
+
+KnightKeys rebound(KnightKeys keys, KnightAction action, SDL_Scancode key)
+{
+    for (KnightAction other : KNIGHT_ACTIONS)
+        if (other != action && keys[other] == key)
+            keys[other] = keys[action];
+    keys[action] = key;
+    return keys;
+}
+
 bool is_give_key(const SDL_Event& event)
 {
-    return at(event, SDL_SCANCODE_S, SDL_SCANCODE_DOWN);
+    return at(event, knight_keys().give, SDL_SCANCODE_DOWN);
 }
 
 bool is_pause_key(const SDL_Event& event)
@@ -59,12 +114,12 @@ bool is_window_key(const SDL_Event& event)
 
 bool is_menu_up_key(const SDL_Event& event)
 {
-    return at(event, SDL_SCANCODE_W, SDL_SCANCODE_UP);
+    return at(event, knight_keys().jump, SDL_SCANCODE_UP);
 }
 
 bool is_menu_down_key(const SDL_Event& event)
 {
-    return at(event, SDL_SCANCODE_S, SDL_SCANCODE_DOWN);
+    return at(event, knight_keys().give, SDL_SCANCODE_DOWN);
 }
 
 bool is_choose_key(const SDL_Event& event)

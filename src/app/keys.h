@@ -17,6 +17,32 @@
 
 namespace orvellin {
 
+// The knight's four keys, by position. A player may move them (the controls
+// page); the arrows and Space stay where they are. Only the window and the
+// page set them from the player's settings: a script's keys mean these
+// defaults whatever a player chose.
+enum class KnightAction { left, right, jump, give };
+constexpr KnightAction KNIGHT_ACTIONS[] = {KnightAction::left, KnightAction::right, KnightAction::jump,
+                                           KnightAction::give};
+struct KnightKeys {
+    SDL_Scancode left = SDL_SCANCODE_A;
+    SDL_Scancode right = SDL_SCANCODE_D;
+    SDL_Scancode jump = SDL_SCANCODE_W;
+    SDL_Scancode give = SDL_SCANCODE_S;
+    SDL_Scancode& operator[](KnightAction action);
+    SDL_Scancode operator[](KnightAction action) const;
+    bool operator==(const KnightKeys&) const = default;
+};
+// The keys the game reads now.
+KnightKeys& knight_keys();
+// What the game keeps `key` for, so that no action may have it ("the pause",
+// say), or null when it is free. `key_at` gives the letter a position types
+// (the layout's), which decides for the keys named by their letter.
+const char* kept_key(SDL_Scancode key, SDL_Keycode (*key_at)(SDL_Scancode));
+// `keys` with `action` on `key`. An action that had `key` takes `action`'s
+// old one, so that no key is lost and none does two things.
+KnightKeys rebound(KnightKeys keys, KnightAction action, SDL_Scancode key);
+
 // A press of the key that takes or gives: S's position, or the down arrow.
 bool is_give_key(const SDL_Event& event);
 // A press that opens or closes the pause: Escape, or P.
@@ -27,8 +53,8 @@ bool is_music_key(const SDL_Event& event);
 bool is_levels_key(const SDL_Event& event);
 // F11, or Enter with Alt: the window's full screen, which the shell handles.
 bool is_window_key(const SDL_Event& event);
-// The pause menu's moves: up (W's position or the up arrow), down (S's
-// position or the down arrow), and choose (Enter or Space).
+// The menus' moves: up (the jump key or the up arrow), down (the give key or
+// the down arrow), and choose (Enter or Space).
 bool is_menu_up_key(const SDL_Event& event);
 bool is_menu_down_key(const SDL_Event& event);
 bool is_choose_key(const SDL_Event& event);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/progress.h"
 
+#include "app/keys.h"
+
 #include <algorithm>
 
 #include "core/files.h"
@@ -95,6 +97,8 @@ std::string progress_text(const Progress& progress)
     out << "music " << (progress.music_on ? "on" : "off") << '\n';
     out << "speed " << progress.speed << '\n';
     out << "reduced_motion " << (progress.reduced_motion ? "on" : "off") << '\n';
+    out << "keys " << progress.keys[0] << ' ' << progress.keys[1] << ' ' << progress.keys[2] << ' ' << progress.keys[3]
+        << '\n';
     out << "full_screen " << (progress.full_screen ? "on" : "off") << '\n';
     out << "window " << progress.window_width << ' ' << progress.window_height << '\n';
     for (const auto& [level, endings] : progress.endings)
@@ -103,6 +107,26 @@ std::string progress_text(const Progress& progress)
                 << (best.assisted ? " assisted" : "") << '\n';
     return out.str();
 }
+
+namespace {
+
+// Four different keys a player can have: none of them one the game keeps.
+bool keys_named(const std::array<std::string, 4>& words, std::array<int, 4>& keys)
+{
+    std::array<int, 4> read{};
+    for (size_t i = 0; i < words.size(); ++i) {
+        long code = 0;
+        if (!whole_number(words[i], SDL_NUM_SCANCODES - 1, code) ||
+            kept_key(static_cast<SDL_Scancode>(code), [](SDL_Scancode) -> SDL_Keycode { return SDLK_UNKNOWN; }) ||
+            std::find(read.begin(), read.begin() + static_cast<long>(i), code) != read.begin() + static_cast<long>(i))
+            return false;
+        read[i] = static_cast<int>(code);
+    }
+    keys = read;
+    return true;
+}
+
+}  // namespace
 
 bool read_progress(std::string_view text, Progress& progress, std::string& why)
 {
@@ -131,6 +155,8 @@ bool read_progress(std::string_view text, Progress& progress, std::string& why)
             fine = whole_number(a, 100, speed) && b.empty() &&
                 std::find(std::begin(SPEEDS), std::end(SPEEDS), speed) != std::end(SPEEDS);
             read.speed = static_cast<int>(speed);
+        } else if (what == "keys") {
+            fine = keys_named({a, b, c, more}, read.keys) && beyond.empty();
         } else if (what == "reduced_motion")
             fine = switch_named(a, read.reduced_motion) && b.empty();
         else if (what == "full_screen")

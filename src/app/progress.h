@@ -11,6 +11,9 @@
 #include "sim/level_list.h"
 #include "sim/world.h"
 
+#include <SDL_scancode.h>
+
+#include <array>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -31,6 +34,9 @@ struct Progress {
     // motion.
     int speed = 100;
     bool reduced_motion = false;
+    // The knight's keys by position (SDL's scan codes): left, right, jump,
+    // give.
+    std::array<int, 4> keys{SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_W, SDL_SCANCODE_S};
     bool full_screen = false;
     // The window's size in the window's own pixels; 0 for the game's own.
     int window_width = 0;

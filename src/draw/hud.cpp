@@ -28,12 +28,17 @@ SDL_Rect legend_place(TTF_Font* font, int width, int height)
 
 KeyLabels key_labels(SDL_Keycode (*key_at)(SDL_Scancode))
 {
+    return key_labels({SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_W, SDL_SCANCODE_S}, key_at);
+}
+
+KeyLabels key_labels(const std::array<SDL_Scancode, 4>& at, SDL_Keycode (*key_at)(SDL_Scancode))
+{
     KeyLabels labels;
     const std::pair<SDL_Scancode, std::string*> places[] = {
-        {SDL_SCANCODE_A, &labels.left},
-        {SDL_SCANCODE_D, &labels.right},
-        {SDL_SCANCODE_W, &labels.jump},
-        {SDL_SCANCODE_S, &labels.give},
+        {at[0], &labels.left},
+        {at[1], &labels.right},
+        {at[2], &labels.jump},
+        {at[3], &labels.give},
     };
     for (const auto& [code, label] : places) {
         const SDL_Keycode key = key_at(code);

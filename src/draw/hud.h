@@ -10,6 +10,7 @@
 
 #include <SDL_keyboard.h>
 
+#include <array>
 #include <string>
 
 namespace orvellin {
@@ -35,6 +36,10 @@ struct KeyLabels {
     std::string give = "S";
 };
 KeyLabels key_labels(SDL_Keycode (*key_at)(SDL_Scancode) = SDL_GetKeyFromScancode);
+// The same for the knight's keys where a player put them, in the legend's
+// order: left, right, jump, give.
+KeyLabels key_labels(const std::array<SDL_Scancode, 4>& places,
+                     SDL_Keycode (*key_at)(SDL_Scancode) = SDL_GetKeyFromScancode);
 // The legend's line for those keys.
 std::string legend_text(const KeyLabels& keys);
 

@@ -16,7 +16,7 @@ constexpr SDL_Color WHITE{255, 255, 255, 255};
 // the menu's lines so they read over anything.
 constexpr Uint8 SHADE = 150;
 constexpr Uint8 PANEL_SHADE = 170;
-constexpr SDL_Rect PANEL{WIDTH / 2 - 210, 70, 420, 440};
+constexpr SDL_Rect PANEL{WIDTH / 2 - 210, 60, 420, 470};
 
 // Shades `area` of the screen, letting `alpha` of 255 of the shade cover it.
 void dim(Screen& screen, SDL_Rect area, Uint8 alpha)
@@ -49,6 +49,7 @@ std::vector<std::string> pause_lines(const Controls& controls)
             controls.music_on ? "Music: on" : "Music: off",
             "Speed: " + std::to_string(controls.speed) + " %",
             controls.reduced_motion ? "Reduced motion: on" : "Reduced motion: off",
+            "Controls",
             "Quit"};
 }
 
@@ -65,13 +66,13 @@ void draw_pause(Screen& screen, SceneIndex& scene, const Fonts& fonts, const Lev
     draw_world(screen, scene, fonts, level, state, set_down_here, 0, Refusal::none, keys);
     dim(screen, SDL_Rect{0, 0, WIDTH, HEIGHT}, SHADE);
     dim(screen, PANEL, PANEL_SHADE);
-    constexpr int TOP = 100;
-    constexpr int STEP = 54;
+    constexpr int TOP = 90;
+    constexpr int STEP = 50;
     menu_line(screen, fonts.big, "PAUSED", WHITE, TOP - 20);
     for (size_t i = 0; i < lines.size(); ++i) {
         const bool chosen = static_cast<int>(i) == choice;
         const std::string text = chosen ? "\u203a " + lines[i] + " \u2039" : lines[i];
-        menu_line(screen, fonts.ui, text, chosen ? GOLD : MOONLIT, TOP + 76 + static_cast<int>(i) * STEP);
+        menu_line(screen, fonts.ui, text, chosen ? GOLD : MOONLIT, TOP + 70 + static_cast<int>(i) * STEP);
     }
     end_page(screen, page);
 }

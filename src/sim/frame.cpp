@@ -22,6 +22,7 @@ Turn choose(State& state)
     case PauseChoice::music: state.controls.music_on = !state.controls.music_on; break;
     case PauseChoice::speed: state.controls.speed = next_speed(state.controls.speed); break;
     case PauseChoice::motion: state.controls.reduced_motion = !state.controls.reduced_motion; break;
+    case PauseChoice::controls: break;
     case PauseChoice::quit: state.run = false; break;
     }
     return Turn::none;

@@ -28,8 +28,9 @@ enum class ScreenState { start, game, pause, end, levels };
 const char* state_name(ScreenState state);
 
 // The pause menu's lines, top to bottom.
-enum class PauseChoice { resume, restart, music, speed, motion, quit };
-constexpr int PAUSE_CHOICES = 6;
+// `controls` opens the controls page, which is the shell's.
+enum class PauseChoice { resume, restart, music, speed, motion, controls, quit };
+constexpr int PAUSE_CHOICES = 7;
 
 // The game's speeds for a player who cannot make the jumps at full speed, in
 // percent of its 60 frames a second: the frames are the same at each, only

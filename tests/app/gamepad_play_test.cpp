@@ -90,3 +90,49 @@ TEST(GamepadPlay, APadPluggedInDuringPlayStartsWalksJumpsAndPauses)
     run_frame(game, poll_events());
     EXPECT_TRUE(game.gamepads.open.empty());
 }
+
+TEST(GamepadPlay, APadOpensTheListOfLevelsMovesInItPlaysALevelAndGoesBack)
+{
+    Game game;
+    start_game(game);
+    ASSERT_GT(game.session->state().list.count, 1) << "the data folder's pack";
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    start_gamepads();
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    run_frame(game, poll_events());
+    ASSERT_EQ(game.gamepads.open.size(), 1u);
+    SDL_Joystick* pad = SDL_GameControllerGetJoystick(game.gamepads.open[0]);
+    const auto tap = [&](SDL_GameControllerButton button) {
+        SDL_JoystickSetVirtualButton(pad, button, 1);
+        SDL_GameControllerUpdate();
+        run_frame(game, poll_events());
+        SDL_JoystickSetVirtualButton(pad, button, 0);
+        SDL_GameControllerUpdate();
+        run_frame(game, poll_events());
+    };
+    const auto lean = [&](Sint16 y) {
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, y);
+        SDL_GameControllerUpdate();
+        run_frame(game, poll_events());
+    };
+
+    tap(SDL_CONTROLLER_BUTTON_Y);
+    EXPECT_EQ(game.session->state().screen, ScreenState::levels) << "north opens the list";
+    tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    lean(32767);
+    lean(0);
+    EXPECT_EQ(game.session->state().list.choice, 2) << "the d-pad and the stick move";
+    tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    tap(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(game.session->state().screen, ScreenState::start) << "east goes back";
+    tap(SDL_CONTROLLER_BUTTON_Y);
+    tap(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_NE(game.session->picked(), nullptr) << "south plays";
+    EXPECT_EQ(game.session->picked()->name, game.session->list()[1].name);
+    EXPECT_EQ(game.session->state().screen, ScreenState::game);
+
+    SDL_JoystickDetachVirtual(index);
+    run_frame(game, poll_events());
+}

@@ -196,7 +196,7 @@ TEST_F(VirtualPad, EachButtonReachesTheGameAsTheKeyItStandsFor)
         {SDL_CONTROLLER_BUTTON_DPAD_UP, SDLK_UP},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDLK_DOWN},
         {SDL_CONTROLLER_BUTTON_A, SDLK_SPACE},          {SDL_CONTROLLER_BUTTON_X, SDLK_DOWN},
         {SDL_CONTROLLER_BUTTON_START, SDLK_ESCAPE},     {SDL_CONTROLLER_BUTTON_B, SDLK_ESCAPE},
-        {SDL_CONTROLLER_BUTTON_Y, SDLK_UNKNOWN},        {SDL_CONTROLLER_BUTTON_BACK, SDLK_UNKNOWN},
+        {SDL_CONTROLLER_BUTTON_Y, SDLK_l},        {SDL_CONTROLLER_BUTTON_BACK, SDLK_UNKNOWN},
     };
     for (const Case& c : cases) {
         const char* name = SDL_GameControllerGetStringForButton(c.button);

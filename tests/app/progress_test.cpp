@@ -56,6 +56,7 @@ Progress some_progress()
     p.window_height = 768;
     p.speed = 70;
     p.reduced_motion = true;
+    p.keys = {SDL_SCANCODE_J, SDL_SCANCODE_L, SDL_SCANCODE_I, SDL_SCANCODE_K};
     p.reached(level_key("x.y\n111\n"), Ending::tasteful, 451);
     p.reached(level_key("x.y\n111\n"), Ending::all, 5820);
     p.reached(level_key("xa.y\n1111\n"), Ending::star, 1402, true);
@@ -104,6 +105,9 @@ TEST(Progress, ADamagedOrUnknownFileIsSetAsideAndTheGameStartsFromNothing)
         {"a word unknown", good + "colour blue\n", "is damaged"},
         {"frames that are no number", "orvellin progress 1\nending 0123456789abcdef all -4\n", "line 2 is damaged"},
         {"a speed the game has not", "orvellin progress 1\nspeed 90\n", "line 2 is damaged"},
+        {"one key for two actions", "orvellin progress 1\nkeys 4 4 26 22\n", "line 2 is damaged"},
+        {"a key the game keeps (Escape)", "orvellin progress 1\nkeys 41 7 26 22\n", "line 2 is damaged"},
+        {"three keys", "orvellin progress 1\nkeys 4 7 26\n", "line 2 is damaged"},
         {"a mark unknown", "orvellin progress 1\nending 0123456789abcdef all 4 helped\n", "line 2 is damaged"},
         {"a word after the mark", "orvellin progress 1\nending 0123456789abcdef all 4 assisted x\n", "line 2 is damaged"},
         {"empty", "", "not a progress file"},

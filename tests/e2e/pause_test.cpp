@@ -82,9 +82,9 @@ TEST(Pause, TheMenuMovesWrapsAndQuits)
     const Case cases[] = {
         {"press up\npress return\n", "pause", false},             // up from the top wraps to quit
         {"press w\npress return\n", "pause", false},              // W's place moves up as well
-        {"press s\npress s\npress s\npress s\npress s\npress space\n", "pause", false},
+        {"press s\npress s\npress s\npress s\npress s\npress s\npress space\n", "pause", false},
         {"press down\npress down\npress return\n", "pause", true}, // the music line stays in the menu
-        {"press s\npress s\npress s\npress s\npress s\npress s\npress return\n", "game", true}, // round to resume
+        {"press s\npress s\npress s\npress s\npress s\npress s\npress s\npress return\n", "game", true}, // round to resume
         {"press d\npress a\npress m\n", "pause", true},            // other keys choose nothing
     };
     for (const Case& c : cases) {

@@ -588,3 +588,31 @@ TEST(Replay, ARunIsTheSameAtEveryAssistSpeedAndIsKeptAsAssisted)
         EXPECT_EQ(kept.str().find(" assisted\n") != std::string::npos, turns > 0) << kept.str();
     }
 }
+
+TEST(Replay, TheControlsPageOpensByKAtTheTitleAndFromThePauseAndTheGameNeverSeesIt)
+{
+    // K at the title; a key moved there (J for walking left), which a script
+    // does not keep; Escape back to the title; then the pause's controls line,
+    // and Escape back to the pause.
+    Replay r(fixture("walk_to_princess.txt"),
+             "press k\nframes 1\npress return\npress j\nframes 1\npress escape\nframes 1\npress return\nframes 1\n"
+             "press escape\nframes 1\npress up\npress up\nframes 1\npress return\nframes 1\npress escape\nframes 1\n"
+             "press escape\nhold a\nframes 5\n");
+    r.play();
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    ASSERT_EQ(r.trace.size(), 13u);
+    const auto shows = [&](size_t frame, const std::string& text) {
+        const std::vector<std::string> texts = texts_of(r.trace[frame - 1]);
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(shows(1, "Controls"));
+    EXPECT_EQ(r.trace[0].at("state").get<std::string>(), "start") << "the game's own screen stays under the page";
+    EXPECT_TRUE(shows(2, "J \u00b7 \u2190 \u00b7 pad: d-pad, stick")) << "walking left moved to J";
+    EXPECT_TRUE(shows(3, "Orvellin")) << "Escape closes it";
+    EXPECT_EQ(r.trace[3].at("state").get<std::string>(), "game");
+    EXPECT_EQ(r.trace[5].at("state").get<std::string>(), "pause");
+    EXPECT_TRUE(shows(7, "Controls")) << "the pause's controls line opens it";
+    EXPECT_EQ(r.trace[7].at("state").get<std::string>(), "pause") << "Escape goes back to the pause";
+    EXPECT_LT(r.trace.back().at("player").at("x").get<int>(), r.trace[7].at("player").at("x").get<int>())
+        << "A still walks left: the script's keys are the game's own";
+}

@@ -40,7 +40,8 @@ function native(name, script, args = [], level = null) {
   const dir = path.join(work, name);
   fs.rmSync(dir, { recursive: true, force: true });
   fs.mkdirSync(dir, { recursive: true });
-  for (const sub of ['sprites', 'soundtrack', 'fonts', 'map.txt']) {
+  // The page's data holds the pack of levels, so the native game's does too.
+  for (const sub of ['sprites', 'soundtrack', 'fonts', 'levels', 'map.txt']) {
     if (sub === 'map.txt' && level !== null) fs.writeFileSync(path.join(dir, sub), level);
     else fs.symlinkSync(path.join(root, 'data', sub), path.join(dir, sub));
   }
