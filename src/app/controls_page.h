@@ -31,8 +31,8 @@ struct ControlsPage {
 };
 
 // One event on the open page; false when the page closes. Moves the
-// knight's keys in `keys`.
-bool take_controls_event(ControlsPage& page, const SDL_Event& event, KnightKeys& keys,
+// knight's keys in `keys`, and jump's and give's pad buttons in `pads`.
+bool take_controls_event(ControlsPage& page, const SDL_Event& event, KnightKeys& keys, PadButtons& pads,
                          SDL_Keycode (*key_at)(SDL_Scancode) = SDL_GetKeyFromScancode);
 
 // A key's name as the layout prints it.
@@ -40,7 +40,9 @@ std::string key_name(SDL_Scancode key, SDL_Keycode (*key_at)(SDL_Scancode) = SDL
 
 // The page's lines as it shows them: what each does, and its keys; the
 // first CONTROLS_LINES can be chosen.
-std::vector<ControlsRow> controls_lines(const KnightKeys& keys);
+std::vector<ControlsRow> controls_lines(const KnightKeys& keys, const PadButtons& pads);
+// A pad button as the page names it: "south (A)", "left shoulder".
+std::string pad_button_name(int button);
 // What the page's foot says: the key it waits for, a key it refused, or how
 // it is moved.
 std::string controls_foot(const ControlsPage& page, const KnightKeys& keys);

@@ -238,7 +238,7 @@ bool opens_controls(const Game& game, const SDL_Event& event)
 void take_event(Game& game, const SDL_Event& event)
 {
     if (game.controls_page && event.type != SDL_QUIT) {
-        if (!take_controls_event(*game.controls_page, event, knight_keys()))
+        if (!take_controls_event(*game.controls_page, event, knight_keys(), pad_buttons()))
             game.controls_page.reset();
     } else if (opens_controls(game, event)) {
         game.controls_page.emplace();
@@ -320,7 +320,7 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
         return;
     game.still_shown = still ? std::optional<ScreenState>(session.state().screen) : std::nullopt;
     if (game.controls_page) {
-        draw_controls(game.screen, game.fonts, controls_lines(knight_keys()), CONTROLS_LINES,
+        draw_controls(game.screen, game.fonts, controls_lines(knight_keys(), pad_buttons()), CONTROLS_LINES,
                       game.controls_page->choice, controls_foot(*game.controls_page, knight_keys()));
         present(game.window, game.presenter, game.screen);
         return;
@@ -413,6 +413,12 @@ KnightKeys keys_of(const Progress& progress)
     return {at(0), at(1), at(2), at(3)};
 }
 
+PadButtons pads_of(const Progress& progress)
+{
+    return {static_cast<SDL_GameControllerButton>(progress.pad[0]),
+            static_cast<SDL_GameControllerButton>(progress.pad[1])};
+}
+
 }  // namespace
 
 ProgressKeeper::ProgressKeeper(Game& game, std::unique_ptr<ProgressStore> store, Keeps keeps)
@@ -429,6 +435,7 @@ ProgressKeeper::ProgressKeeper(Game& game, std::unique_ptr<ProgressStore> store,
     controls.speed = kept_.speed;
     controls.reduced_motion = kept_.reduced_motion;
     knight_keys() = keys_of(kept_);
+    pad_buttons() = pads_of(kept_);
     if (keeps_ != Keeps::everything)
         return;
     if (kept_.full_screen)
@@ -489,9 +496,11 @@ void ProgressKeeper::after_frame(long frame)
     if (keeps_ != Keeps::endings &&
         (state.controls.music_on != kept_.music_on || state.controls.speed != kept_.speed ||
          state.controls.reduced_motion != kept_.reduced_motion || knight_keys() != keys_of(kept_) ||
+         pad_buttons() != pads_of(kept_) ||
          full_screen() != kept_.full_screen)) {
         const KnightKeys& keys = knight_keys();
         kept_.keys = {keys.left, keys.right, keys.jump, keys.give};
+        kept_.pad = {pad_buttons().jump, pad_buttons().give};
         kept_.music_on = state.controls.music_on;
         kept_.speed = state.controls.speed;
         kept_.reduced_motion = state.controls.reduced_motion;

@@ -49,18 +49,24 @@ std::optional<SDL_Event> key_event_of_pad(const SDL_Event& event)
 {
     if (event.type != SDL_CONTROLLERBUTTONDOWN)
         return std::nullopt;
-    switch (event.cbutton.button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return key_press_event(SDLK_LEFT);
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return key_press_event(SDLK_RIGHT);
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return key_press_event(SDLK_UP);
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return key_press_event(SDLK_DOWN);
-    case SDL_CONTROLLER_BUTTON_A: return key_press_event(SDLK_SPACE);
+    const int button = event.cbutton.button;
+    // Jump's and give's buttons first: where a player moved one, it means
+    // that alone.
+    if (button == pad_buttons().jump)
+        return pad_key_event(SDLK_SPACE, button);
+    if (button == pad_buttons().give)
+        return pad_key_event(SDLK_DOWN, button);
+    const auto as = [button](SDL_Keycode key) { return std::optional<SDL_Event>(pad_key_event(key, button)); };
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return as(SDLK_LEFT);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return as(SDLK_RIGHT);
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return as(SDLK_UP);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return as(SDLK_DOWN);
     // The east button goes back, from the list of levels as from the pause.
-    case SDL_CONTROLLER_BUTTON_B: return key_press_event(SDLK_ESCAPE);
+    case SDL_CONTROLLER_BUTTON_B: return as(SDLK_ESCAPE);
     // The north button opens the title's list of levels, as L does.
-    case SDL_CONTROLLER_BUTTON_Y: return key_press_event(SDLK_l);
-    case SDL_CONTROLLER_BUTTON_X: return key_press_event(SDLK_DOWN);
-    case SDL_CONTROLLER_BUTTON_START: return key_press_event(SDLK_ESCAPE);
+    case SDL_CONTROLLER_BUTTON_Y: return as(SDLK_l);
+    case SDL_CONTROLLER_BUTTON_START: return as(SDLK_ESCAPE);
     default: return std::nullopt;
     }
 }
@@ -111,7 +117,7 @@ HeldKeys Gamepads::held() const
         PadState state;
         state.left = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT) != 0;
         state.right = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) != 0;
-        state.south = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) != 0;
+        state.south = SDL_GameControllerGetButton(pad, pad_buttons().jump) != 0;
         state.stick_x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
         keys = either(keys, held_keys_of(state));
     }

@@ -25,7 +25,7 @@ HeldKeys keyboard_held_keys();
 HeldKeys either(const HeldKeys& one, const HeldKeys& other);
 
 // One gamepad's say in the knight's keys: the d-pad and the left stick
-// walk, the south button jumps.
+// walk, the jump button (south, unless the player moved it) jumps.
 struct PadState {
     bool left = false;
     bool right = false;
@@ -35,8 +35,9 @@ struct PadState {
 HeldKeys held_keys_of(const PadState& pad);
 
 // The key press that a gamepad's button press stands for, so that the rest
-// of the game knows only keys: the d-pad as the arrows, south as Space
-// (jump, and choose in the pause), west as the down arrow (take/give), Start
+// of the game knows only keys: the d-pad as the arrows, the jump button (south)
+// as Space (jump, and choose in the menus), the give button (west) as the down
+// arrow (take/give); of the rest, Start
 // and east as Escape (pause, and back from the list of levels), north as L
 // (the list of levels). Other buttons and events stand for nothing.
 std::optional<SDL_Event> key_event_of_pad(const SDL_Event& event);

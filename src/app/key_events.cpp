@@ -62,6 +62,23 @@ int stick_lean_of(const SDL_Event& event)
     return static_cast<int>(reinterpret_cast<intptr_t>(event.user.data2));
 }
 
+// Kept in the key's spare field, which SDL leaves to its user.
+constexpr Uint32 PAD_MARK = 0x50400000;
+
+SDL_Event pad_key_event(SDL_Keycode key, int button)
+{
+    SDL_Event event = key_press_event(key);
+    event.key.keysym.unused = PAD_MARK | static_cast<Uint32>(button & 0xff);
+    return event;
+}
+
+int pad_button_of(const SDL_Event& event)
+{
+    if (event.type != SDL_KEYDOWN || (event.key.keysym.unused & ~Uint32(0xff)) != PAD_MARK)
+        return -1;
+    return static_cast<int>(event.key.keysym.unused & 0xff);
+}
+
 SDL_Event quit_event()
 {
     SDL_Event event{};

@@ -14,6 +14,12 @@ SDL_Event key_press_event(SDL_Keycode key);
 // A request to close the window.
 SDL_Event quit_event();
 
+// A key press that a gamepad's button stands for, which still says which
+// button it came from (the controls page puts an action on a button).
+SDL_Event pad_key_event(SDL_Keycode key, int button);
+// That button, or -1 for a key press of a keyboard's.
+int pad_button_of(const SDL_Event& event);
+
 // A gamepad's stick leaning up or down past its dead zone: a move in a menu
 // and in the list of levels, never a key (leaning down must not set a gift
 // down, nor a lean leave the title).

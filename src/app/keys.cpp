@@ -81,6 +81,37 @@ KnightKeys rebound(KnightKeys keys, KnightAction action, SDL_Scancode key)
     return keys;
 }
 
+PadButtons& pad_buttons()
+{
+    static PadButtons buttons;
+    return buttons;
+}
+
+bool movable_pad_button(int button)
+{
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_X:
+    case SDL_CONTROLLER_BUTTON_Y:
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return true;
+    default: return false;
+    }
+}
+
+PadButtons rebound(PadButtons buttons, KnightAction action, SDL_GameControllerButton button)
+{
+    SDL_GameControllerButton& moved = action == KnightAction::jump ? buttons.jump : buttons.give;
+    SDL_GameControllerButton& other = action == KnightAction::jump ? buttons.give : buttons.jump;
+    if (other == button)
+        other = moved;
+    moved = button;
+    return buttons;
+}
+
 bool is_give_key(const SDL_Event& event)
 {
     return at(event, knight_keys().give, SDL_SCANCODE_DOWN);

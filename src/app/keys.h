@@ -11,6 +11,7 @@
 #include "sim/frame_input.h"
 
 #include <SDL_events.h>
+#include <SDL_gamecontroller.h>
 
 #include <optional>
 #include <vector>
@@ -42,6 +43,20 @@ const char* kept_key(SDL_Scancode key, SDL_Keycode (*key_at)(SDL_Scancode));
 // `keys` with `action` on `key`. An action that had `key` takes `action`'s
 // old one, so that no key is lost and none does two things.
 KnightKeys rebound(KnightKeys keys, KnightAction action, SDL_Scancode key);
+
+// The pad's buttons for jumping and for taking or giving, which a player may
+// move among the face, shoulder and stick buttons; walking stays on the
+// d-pad and the stick. A moved button means what it was moved to alone.
+struct PadButtons {
+    SDL_GameControllerButton jump = SDL_CONTROLLER_BUTTON_A;
+    SDL_GameControllerButton give = SDL_CONTROLLER_BUTTON_X;
+    bool operator==(const PadButtons&) const = default;
+};
+PadButtons& pad_buttons();
+bool movable_pad_button(int button);
+// `buttons` with jump or give (`action`) on `button`, the other action
+// taking the old one if it had it.
+PadButtons rebound(PadButtons buttons, KnightAction action, SDL_GameControllerButton button);
 
 // A press of the key that takes or gives: S's position, or the down arrow.
 bool is_give_key(const SDL_Event& event);

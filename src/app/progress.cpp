@@ -97,6 +97,7 @@ std::string progress_text(const Progress& progress)
     out << "music " << (progress.music_on ? "on" : "off") << '\n';
     out << "speed " << progress.speed << '\n';
     out << "reduced_motion " << (progress.reduced_motion ? "on" : "off") << '\n';
+    out << "pad " << progress.pad[0] << ' ' << progress.pad[1] << '\n';
     out << "keys " << progress.keys[0] << ' ' << progress.keys[1] << ' ' << progress.keys[2] << ' ' << progress.keys[3]
         << '\n';
     out << "full_screen " << (progress.full_screen ? "on" : "off") << '\n';
@@ -155,6 +156,12 @@ bool read_progress(std::string_view text, Progress& progress, std::string& why)
             fine = whole_number(a, 100, speed) && b.empty() &&
                 std::find(std::begin(SPEEDS), std::end(SPEEDS), speed) != std::end(SPEEDS);
             read.speed = static_cast<int>(speed);
+        } else if (what == "pad") {
+            long jump = 0, give = 0;
+            fine = whole_number(a, SDL_CONTROLLER_BUTTON_MAX, jump) && whole_number(b, SDL_CONTROLLER_BUTTON_MAX, give) &&
+                movable_pad_button(static_cast<int>(jump)) && movable_pad_button(static_cast<int>(give)) &&
+                jump != give && c.empty();
+            read.pad = {static_cast<int>(jump), static_cast<int>(give)};
         } else if (what == "keys") {
             fine = keys_named({a, b, c, more}, read.keys) && beyond.empty();
         } else if (what == "reduced_motion")

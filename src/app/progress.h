@@ -11,6 +11,7 @@
 #include "sim/level_list.h"
 #include "sim/world.h"
 
+#include <SDL_gamecontroller.h>
 #include <SDL_scancode.h>
 
 #include <array>
@@ -37,6 +38,8 @@ struct Progress {
     // The knight's keys by position (SDL's scan codes): left, right, jump,
     // give.
     std::array<int, 4> keys{SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_W, SDL_SCANCODE_S};
+    // The pad's buttons (SDL's) for jump and give.
+    std::array<int, 2> pad{SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_X};
     bool full_screen = false;
     // The window's size in the window's own pixels; 0 for the game's own.
     int window_width = 0;

@@ -87,8 +87,9 @@ TEST(ControlsPage, MovesTheKnightsKeysByPlaceSwappingATakenOneAndRefusingTheGame
         SCOPED_TRACE(c.what);
         ControlsPage page;
         KnightKeys keys;
+        PadButtons pads;
         for (const Step& step : c.steps)
-            ASSERT_EQ(take_controls_event(page, key(step.key), keys, c.layout), step.open);
+            ASSERT_EQ(take_controls_event(page, key(step.key), keys, pads, c.layout), step.open);
         EXPECT_EQ(keys, c.keys);
         EXPECT_NE(page.refused.find(c.refused), std::string::npos) << page.refused;
     }
@@ -97,9 +98,10 @@ TEST(ControlsPage, MovesTheKnightsKeysByPlaceSwappingATakenOneAndRefusingTheGame
 TEST(ControlsPage, TheKeysGoByPlaceSoALayoutChangesOnlyTheirNames)
 {
     KnightKeys keys;
+    PadButtons pads;
     ControlsPage page;
-    take_controls_event(page, key(SDL_SCANCODE_RETURN), keys, qwerty);
-    take_controls_event(page, key(SDL_SCANCODE_Q), keys, qwerty);
+    take_controls_event(page, key(SDL_SCANCODE_RETURN), keys, pads, qwerty);
+    take_controls_event(page, key(SDL_SCANCODE_Q), keys, pads, qwerty);
     EXPECT_EQ(keys.left, SDL_SCANCODE_Q);
     EXPECT_EQ(key_name(keys.left, qwerty), "Q");
     EXPECT_EQ(key_name(keys.left, azerty), "A") << "the same key, as a French keyboard prints it";
@@ -114,6 +116,39 @@ TEST(ControlsPage, TheKeysGoByPlaceSoALayoutChangesOnlyTheirNames)
     held[SDL_SCANCODE_A] = 1;
     EXPECT_EQ(held_keys_of(held), HeldKeys{});
     knight_keys() = KnightKeys{};
+}
+
+TEST(ControlsPage, JumpAndGiveMoveToAPadButtonAndWalkingStaysOnTheDPad)
+{
+    struct Case {
+        const char* what;
+        int downs;                 // to the action's line
+        SDL_GameControllerButton button;
+        PadButtons pads;           // after it
+        bool still_waiting;
+    } cases[] = {
+        {"jump to the right shoulder", 2, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_X}, false},
+        {"give to jump's button: swapped", 3, SDL_CONTROLLER_BUTTON_A,
+         {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_A}, false},
+        {"Start keeps the button", 2, SDL_CONTROLLER_BUTTON_START, PadButtons{}, false},
+        {"the d-pad is the game's own", 2, SDL_CONTROLLER_BUTTON_DPAD_UP, PadButtons{}, true},
+        {"walking takes no button", 0, SDL_CONTROLLER_BUTTON_Y, PadButtons{}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlsPage page;
+        KnightKeys keys;
+        PadButtons pads;
+        for (int i = 0; i < c.downs; ++i)
+            take_controls_event(page, key(SDL_SCANCODE_DOWN), keys, pads, qwerty);
+        take_controls_event(page, key(SDL_SCANCODE_RETURN), keys, pads, qwerty);
+        ASSERT_TRUE(page.waiting);
+        EXPECT_TRUE(take_controls_event(page, pad_key_event(SDLK_SPACE, c.button), keys, pads, qwerty));
+        EXPECT_EQ(pads, c.pads);
+        EXPECT_EQ(page.waiting.has_value(), c.still_waiting) << page.refused;
+        EXPECT_EQ(keys, KnightKeys{}) << "a button moves no key";
+    }
 }
 
 }  // namespace

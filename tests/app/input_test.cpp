@@ -252,3 +252,17 @@ TEST_F(VirtualPad, TheStickLeaningUpOrDownMovesAMenuOnceALeanAndIsNoKey)
     EXPECT_EQ(lean(-30000), Presses{up});
     EXPECT_EQ(lean(30000), Presses{down}) << "straight across";
 }
+
+TEST_F(VirtualPad, AMovedJumpButtonJumpsAndChoosesAloneAndTheOldOneDoesNothing)
+{
+    pad_buttons() = PadButtons{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_X};
+    const std::vector<SDL_Event> moved = key_presses(press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER));
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].key.keysym.sym, SDLK_SPACE);
+    EXPECT_EQ(pad_button_of(moved[0]), SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    EXPECT_EQ(pads.held(), (HeldKeys{false, false, true}));
+    press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
+    EXPECT_TRUE(key_presses(press(SDL_CONTROLLER_BUTTON_A)).empty()) << "south means nothing now";
+    EXPECT_EQ(pads.held(), HeldKeys{});
+    pad_buttons() = PadButtons{};
+}

@@ -57,6 +57,7 @@ Progress some_progress()
     p.speed = 70;
     p.reduced_motion = true;
     p.keys = {SDL_SCANCODE_J, SDL_SCANCODE_L, SDL_SCANCODE_I, SDL_SCANCODE_K};
+    p.pad = {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_A};
     p.reached(level_key("x.y\n111\n"), Ending::tasteful, 451);
     p.reached(level_key("x.y\n111\n"), Ending::all, 5820);
     p.reached(level_key("xa.y\n1111\n"), Ending::star, 1402, true);
@@ -108,6 +109,8 @@ TEST(Progress, ADamagedOrUnknownFileIsSetAsideAndTheGameStartsFromNothing)
         {"one key for two actions", "orvellin progress 1\nkeys 4 4 26 22\n", "line 2 is damaged"},
         {"a key the game keeps (Escape)", "orvellin progress 1\nkeys 41 7 26 22\n", "line 2 is damaged"},
         {"three keys", "orvellin progress 1\nkeys 4 7 26\n", "line 2 is damaged"},
+        {"the pad's Start for jumping", "orvellin progress 1\npad 6 2\n", "line 2 is damaged"},
+        {"one button for both", "orvellin progress 1\npad 2 2\n", "line 2 is damaged"},
         {"a mark unknown", "orvellin progress 1\nending 0123456789abcdef all 4 helped\n", "line 2 is damaged"},
         {"a word after the mark", "orvellin progress 1\nending 0123456789abcdef all 4 assisted x\n", "line 2 is damaged"},
         {"empty", "", "not a progress file"},

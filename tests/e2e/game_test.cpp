@@ -217,7 +217,7 @@ TEST(Game, KeepsItsSettingsAndSetsADamagedFileAside)
     std::ifstream in(kept);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "orvellin progress 1\nmusic on\nspeed 100\nreduced_motion off\nkeys 4 7 26 22\n"
+    EXPECT_EQ(text.str(), "orvellin progress 1\nmusic on\nspeed 100\nreduced_motion off\npad 0 2\nkeys 4 7 26 22\n"
                           "full_screen off\nwindow 960 640\n");
 
     dir.write("data-home/orvellin/progress.txt", "orvellin progress 1\nmusic loud\n");
