@@ -262,6 +262,51 @@ void start_gamepads()
         SDL_ClearError();
 }
 
+namespace {
+
+// The screen the frame shows (the controls page over all), drawn onto the
+// window's surface.
+void draw_screen(Game& game)
+{
+    Session& session = *game.session;
+    if (game.controls_page) {
+        draw_controls(game.screen, game.fonts, controls_lines(knight_keys(), pad_buttons()), CONTROLS_LINES,
+                      game.controls_page->choice, controls_foot(*game.controls_page, knight_keys()));
+        return;
+    }
+    const bool in_level = session.state().screen == ScreenState::game || session.state().screen == ScreenState::pause;
+    const bool set_down_here = in_level && can_set_down(session.level(), session.state());
+    switch (session.state().screen) {
+    case ScreenState::start: draw_start(game.screen, game.fonts, session.state().list.count > 0); break;
+    case ScreenState::levels:
+        draw_level_list(game.screen, game.fonts, session.list(), session.state().list, found_endings(game),
+                        marked_ending(game), game.level_pictures);
+        break;
+    case ScreenState::game: {
+        // Reduced motion stills the shake; the refusal's words still show.
+        const int shake = session.state().controls.reduced_motion ? 0 : badge_shake(game.refused_frames);
+        draw_world(game.screen, game.scene, game.fonts, session.level(), session.state(), set_down_here, shake,
+                   refusal_shown(game), legend_keys(game));
+        if (game.refused_frames > 0)
+            --game.refused_frames;
+        if (game.refusal_frames > 0)
+            --game.refusal_frames;
+        break;
+    }
+    case ScreenState::pause:
+        draw_pause(game.screen, game.scene, game.fonts, session.level(), session.state(), set_down_here,
+                   legend_keys(game));
+        break;
+    case ScreenState::end:
+        // The count takes in this frame; the hint shows once a key could
+        // close the screen on the next.
+        draw_end(game.screen, game.fonts, session.state(), session.state().end_frames > END_SCREEN_GRACE);
+        break;
+    }
+}
+
+}  // namespace
+
 void run_frame(Game& game, const std::vector<SDL_Event>& platform_events)
 {
     bool given = false;
@@ -319,41 +364,7 @@ void run_frame_in_parts(Game& game, const EventParts& next_part)
     if (still && game.still_shown == session.state().screen && !any_event && !window_changed && game.screen.surface == drawn_on)
         return;
     game.still_shown = still ? std::optional<ScreenState>(session.state().screen) : std::nullopt;
-    if (game.controls_page) {
-        draw_controls(game.screen, game.fonts, controls_lines(knight_keys(), pad_buttons()), CONTROLS_LINES,
-                      game.controls_page->choice, controls_foot(*game.controls_page, knight_keys()));
-        present(game.window, game.presenter, game.screen);
-        return;
-    }
-    const bool in_level = session.state().screen == ScreenState::game || session.state().screen == ScreenState::pause;
-    const bool set_down_here = in_level && can_set_down(session.level(), session.state());
-    switch (session.state().screen) {
-    case ScreenState::start: draw_start(game.screen, game.fonts, session.state().list.count > 0); break;
-    case ScreenState::levels:
-        draw_level_list(game.screen, game.fonts, session.list(), session.state().list, found_endings(game),
-                        marked_ending(game), game.level_pictures);
-        break;
-    case ScreenState::game: {
-        // Reduced motion stills the shake; the refusal's words still show.
-        const int shake = session.state().controls.reduced_motion ? 0 : badge_shake(game.refused_frames);
-        draw_world(game.screen, game.scene, game.fonts, session.level(), session.state(), set_down_here, shake,
-                   refusal_shown(game), legend_keys(game));
-        if (game.refused_frames > 0)
-            --game.refused_frames;
-        if (game.refusal_frames > 0)
-            --game.refusal_frames;
-        break;
-    }
-    case ScreenState::pause:
-        draw_pause(game.screen, game.scene, game.fonts, session.level(), session.state(), set_down_here,
-                   legend_keys(game));
-        break;
-    case ScreenState::end:
-        // The count takes in this frame; the hint shows once a key could
-        // close the screen on the next.
-        draw_end(game.screen, game.fonts, session.state(), session.state().end_frames > END_SCREEN_GRACE);
-        break;
-    }
+    draw_screen(game);
     present(game.window, game.presenter, game.screen);
 }
 
